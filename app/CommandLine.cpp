@@ -1,0 +1,68 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+
+namespace Fennel::App {
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+std::string Usage() {
+    return "usage: fennel [--headless] [--frames N] [--seed S] [--frame-delta SECONDS]\n"
+           "  --headless          run without a window, with a fixed frame step\n"
+           "  --frames N          stop after N frames\n"
+           "  --seed S            seed of the shared random generator (default 1)\n"
+           "  --frame-delta SEC   seconds per headless frame (default 1/60)\n";
+}
+
+std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* name) -> const std::string* {
+            if (i + 1 >= args.size()) {
+                error = std::string(name) + " needs a value";
+                return nullptr;
+            }
+            return &args[++i];
+        };
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--frames") {
+            const std::string* v = value("--frames");
+            uint64_t n = 0;
+            if (!v || !ParseNumber(*v, n)) {
+                if (v) error = "--frames needs a whole number, got '" + *v + "'";
+                return std::nullopt;
+            }
+            o.frames = n;
+        } else if (a == "--seed") {
+            const std::string* v = value("--seed");
+            if (!v || !ParseNumber(*v, o.seed)) {
+                if (v) error = "--seed needs a whole number, got '" + *v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--frame-delta") {
+            const std::string* v = value("--frame-delta");
+            if (!v || !ParseNumber(*v, o.frameDelta) || !(o.frameDelta > 0.0)) {
+                if (v) error = "--frame-delta needs a positive number of seconds, got '" + *v + "'";
+                return std::nullopt;
+            }
+        } else {
+            error = "unknown option '" + a + "'";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+}  // namespace Fennel::App

@@ -1,0 +1,125 @@
+#pragma once
+// The registry through which systems find scene components and shared records.
+// Everything is filed under its exact run-time type, never a base: a lookup of a
+// base type does not find derived objects. A type's entry exists from its first
+// registration on; its set may become empty. Sets keep registration order and
+// hold each object once.
+//
+// Scene components are referenced only (they unregister when destroyed); plain
+// records added as shared_ptr are kept alive by the registry while registered.
+
+#include "core/IComponentData.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <typeindex>
+#include <typeinfo>
+#include <vector>
+
+namespace Fennel {
+
+namespace detail {
+// Small dense number per exact type, shared by every EntityManager.
+size_t TypeSlotOf(std::type_index type);
+template <class T>
+size_t TypeSlot() {
+    static const size_t slot = TypeSlotOf(std::type_index(typeid(T)));
+    return slot;
+}
+}  // namespace detail
+
+class EntityManager {
+    struct Item {
+        IComponentData* ptr;
+        std::shared_ptr<IComponentData> owned;
+    };
+    struct Entry {
+        std::vector<Item> items;
+        uint32_t version = 0;  // moves on with every change of the set
+    };
+
+public:
+    // Registers under the object's exact type; no effect if already registered.
+    void AddEntity(IComponentData* component);
+    void AddEntity(std::shared_ptr<IComponentData> record);
+    // Unregisters; no effect if absent. Throws std::out_of_range when no object of
+    // that type was ever registered here.
+    void RemoveEntity(IComponentData* component);
+    // Leaves `component` the only registered object of its type.
+    void SetSingleton(IComponentData* component);
+    void SetSingleton(std::shared_ptr<IComponentData> record);
+
+    // The first object registered under exactly T, or null.
+    template <class T>
+    T* GetSingleton() const {
+        const Entry* e = Find(detail::TypeSlot<T>());
+        if (e == nullptr || e->items.empty()) return nullptr;
+        return static_cast<T*>(e->items.front().ptr);
+    }
+
+    template <class T>
+    class Range;
+    // The objects registered under exactly T, looked up when a walk begins. The
+    // set must not change during a walk: the next step then throws std::logic_error.
+    template <class T>
+    Range<T> GetComponents() const {
+        return Range<T>(this);
+    }
+
+    // Number of objects registered under exactly T.
+    template <class T>
+    size_t Count() const {
+        const Entry* e = Find(detail::TypeSlot<T>());
+        return e ? e->items.size() : 0;
+    }
+    template <class T>
+    bool HasEntry() const {
+        return Find(detail::TypeSlot<T>()) != nullptr;
+    }
+
+private:
+    const Entry* Find(size_t slot) const {
+        return slot < entries_.size() ? entries_[slot].get() : nullptr;
+    }
+    Entry& Ensure(size_t slot);
+    void Add(IComponentData* ptr, std::shared_ptr<IComponentData> owned);
+
+    std::vector<std::unique_ptr<Entry>> entries_;
+
+public:
+    template <class T>
+    class Range {
+    public:
+        struct End {};
+        class Iterator {
+        public:
+            Iterator(const Entry* entry) : entry_(entry), version_(entry ? entry->version : 0) {}
+            T* operator*() const { return static_cast<T*>(entry_->items[index_].ptr); }
+            Iterator& operator++() {
+                if (entry_->version != version_) {
+                    throw std::logic_error("Collection was modified; enumeration operation may not execute.");
+                }
+                ++index_;
+                return *this;
+            }
+            bool operator!=(End) const { return entry_ != nullptr && index_ < entry_->items.size(); }
+            bool operator==(End e) const { return !(*this != e); }
+
+        private:
+            const Entry* entry_;
+            size_t index_ = 0;
+            uint32_t version_;
+        };
+
+        explicit Range(const EntityManager* manager) : manager_(manager) {}
+        Iterator begin() const { return Iterator(manager_->Find(detail::TypeSlot<T>())); }
+        End end() const { return {}; }
+
+    private:
+        const EntityManager* manager_;
+    };
+};
+
+}  // namespace Fennel

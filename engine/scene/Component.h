@@ -1,0 +1,103 @@
+#pragma once
+// Base of everything attached to a scene object. The engine calls the virtual
+// callbacks below; none reaches a disabled component or one whose object is not
+// active in the hierarchy. An exception thrown by a callback ends that callback
+// only: the engine logs it as an error line and goes on with the next one.
+//
+// Lifecycle: OnCreate runs once, when the object is (or first becomes) active;
+// OnEnable/OnDisable follow every change of "active and enabled"; OnStart runs
+// before the component's first frame; OnDestroy runs at the end of the frame in
+// which destruction was requested, for components that were created.
+
+#include "engine/routine/Routine.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/Ref.h"
+
+#include <cstdint>
+#include <string>
+
+namespace Engine {
+
+class Scene;
+class SceneObject;
+class Transform;
+
+// Per-frame callbacks a component asks for in its constructor.
+enum FrameCallback : uint32_t {
+    kUpdate = 1u << 0,
+    kFixedUpdate = 1u << 1,
+    kLateUpdate = 1u << 2,
+};
+
+class Component {
+public:
+    Component() = default;
+    virtual ~Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    SceneObject& Object() const { return *object_; }
+    Transform& GetTransform() const;
+    Scene& GetScene() const;
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    // Created, enabled and on an object active in the hierarchy.
+    bool IsActiveAndEnabled() const;
+    bool IsCreated() const { return created_; }
+    bool IsDestroyRequested() const { return destroyRequested_; }
+    Handle GetHandle() const { return handle_; }
+    const std::string& TypeName() const { return *typeName_; }
+    TypeKey ExactType() const;
+
+    template <class T>
+    T* GetComponent() const;
+
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+
+    // Among components created together (one instantiation), lower values have
+    // their creation step first.
+    virtual int CreationOrder() const { return 0; }
+
+    // Editor-style validation, run by loaders after fields are set.
+    virtual void OnEdited() {}
+    // Development drawing, when debug drawing is switched on.
+    virtual void OnDebugDraw() {}
+
+protected:
+    virtual void OnCreate() {}
+    virtual void OnEnable() {}
+    virtual void OnStart() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+
+    // Call from the constructor with FrameCallback bits.
+    void ReceiveFrameCallbacks(uint32_t mask) { frameCallbacks_ = mask; }
+
+private:
+    friend class SceneObject;
+    friend class Scene;
+    friend class RoutineScheduler;
+
+    bool Live() const;
+
+    SceneObject* object_ = nullptr;
+    Handle handle_;
+    const std::string* typeName_ = nullptr;
+    uint32_t frameCallbacks_ = 0;
+    uint32_t routineCount_ = 0;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool enabledDelivered_ = false;  // OnEnable delivered and not yet undone
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool createQueued_ = false;
+    bool destroyRequested_ = false;
+};
+
+}  // namespace Engine

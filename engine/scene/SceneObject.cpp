@@ -1,0 +1,64 @@
+#include "engine/scene/SceneObject.h"
+
+#include "engine/scene/Scene.h"
+
+#include <stdexcept>
+
+namespace Engine {
+
+SceneObject::SceneObject(Scene& scene, std::string name)
+    : scene_(&scene), name_(std::move(name)), transform_(*this) {
+    handle_ = HandleTable::Allocate(this, this, TypeKeyOf<SceneObject>());
+}
+
+SceneObject::~SceneObject() { HandleTable::Release(handle_); }
+
+void SceneObject::SetLayer(int layer) {
+    if (layer < 0 || layer > 31) {
+        throw std::out_of_range("layer " + std::to_string(layer) + " of '" + name_ + "' is outside 0..31");
+    }
+    layer_ = layer;
+}
+
+SceneObject* SceneObject::Parent() const {
+    Transform* p = transform_.Parent();
+    return p ? &p->Object() : nullptr;
+}
+
+void SceneObject::Attach(std::unique_ptr<Component> component, void* self, TypeKey type,
+                         const std::string* typeName) {
+    Component& c = *component;
+    c.object_ = this;
+    c.typeName_ = typeName;
+    c.handle_ = HandleTable::Allocate(self, this, type);
+    components_.push_back(std::move(component));
+    scene_->Attached(c);
+}
+
+void SceneObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    RefreshActiveInHierarchy();
+}
+
+void SceneObject::OnParentChanged() { RefreshActiveInHierarchy(); }
+
+void SceneObject::RefreshActiveInHierarchy() {
+    SceneObject* parent = Parent();
+    bool now = activeSelf_ && (parent == nullptr || parent->activeInHierarchy_);
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    if (now) {
+        scene_->Activated(*this);
+    } else {
+        scene_->Deactivated(*this);
+    }
+    if (transform_.Children().empty()) return;
+    // Callbacks may re-parent children; walk a copy.
+    std::vector<Transform*> children = transform_.Children();
+    for (Transform* child : children) {
+        if (child->Parent() == &transform_) child->Object().RefreshActiveInHierarchy();
+    }
+}
+
+}  // namespace Engine
