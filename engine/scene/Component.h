@@ -21,6 +21,9 @@ namespace Engine {
 class Scene;
 class SceneObject;
 class Transform;
+class Collider;
+struct Collision;
+struct PointerEvent;
 
 // Per-frame callbacks a component asks for in its constructor.
 enum FrameCallback : uint32_t {
@@ -66,6 +69,21 @@ public:
     // Development drawing, when debug drawing is switched on.
     virtual void OnDebugDraw() {}
 
+    // Physics events, sent after each physics step to live components of the
+    // objects concerned (see engine/physics).
+    virtual void OnTriggerEnter(Collider& other) { (void)other; }
+    virtual void OnTriggerExit(Collider& other) { (void)other; }
+    virtual void OnCollisionEnter(const Collision& collision) { (void)collision; }
+
+    // Pointer events from the pointer dispatcher (see engine/ui): down goes to the
+    // top-most target under the pointer; drags, up and click to the one that got the down.
+    virtual void OnPointerDown(const PointerEvent& e) { (void)e; }
+    virtual void OnBeginDrag(const PointerEvent& e) { (void)e; }
+    virtual void OnDrag(const PointerEvent& e) { (void)e; }
+    virtual void OnEndDrag(const PointerEvent& e) { (void)e; }
+    virtual void OnPointerUp(const PointerEvent& e) { (void)e; }
+    virtual void OnPointerClick(const PointerEvent& e) { (void)e; }
+
 protected:
     virtual void OnCreate() {}
     virtual void OnEnable() {}
@@ -75,6 +93,8 @@ protected:
     virtual void Update() {}
     virtual void FixedUpdate() {}
     virtual void LateUpdate() {}
+    // The object, or one of its ancestors, got a new parent.
+    virtual void OnTransformParentChanged() {}
 
     // Call from the constructor with FrameCallback bits.
     void ReceiveFrameCallbacks(uint32_t mask) { frameCallbacks_ = mask; }

@@ -41,7 +41,18 @@ void SceneObject::SetActive(bool active) {
     RefreshActiveInHierarchy();
 }
 
-void SceneObject::OnParentChanged() { RefreshActiveInHierarchy(); }
+void SceneObject::OnParentChanged() {
+    RefreshActiveInHierarchy();
+    NotifyParentChanged();
+}
+
+void SceneObject::NotifyParentChanged() {
+    for (size_t i = 0; i < components_.size(); ++i) {
+        Component& c = *components_[i];
+        if (c.Live()) Scene::Guard(c, "OnTransformParentChanged", [&] { c.OnTransformParentChanged(); });
+    }
+    for (size_t i = 0; i < transform_.Children().size(); ++i) transform_.Children()[i]->Object().NotifyParentChanged();
+}
 
 void SceneObject::RefreshActiveInHierarchy() {
     SceneObject* parent = Parent();

@@ -86,6 +86,7 @@ private:
 
     void Attach(std::unique_ptr<Component> component, void* self, TypeKey type, const std::string* typeName);
     void OnParentChanged();
+    void NotifyParentChanged();
     void RefreshActiveInHierarchy();
 
     Scene* scene_;
