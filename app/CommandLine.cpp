@@ -15,11 +15,14 @@ bool ParseNumber(const std::string& text, T& out) {
 }  // namespace
 
 std::string Usage() {
-    return "usage: fennel [--headless] [--frames N] [--seed S] [--frame-delta SECONDS]\n"
+    return "usage: fennel [--headless] [--frames N] [--seed S] [--frame-delta SECONDS] [--store FILE]\n"
+           "       fennel --validate FILE...\n"
            "  --headless          run without a window, with a fixed frame step\n"
            "  --frames N          stop after N frames\n"
            "  --seed S            seed of the shared random generator (default 1)\n"
-           "  --frame-delta SEC   seconds per headless frame (default 1/60)\n";
+           "  --frame-delta SEC   seconds per headless frame (default 1/60)\n"
+           "  --store FILE        the player's progress file (default: $XDG_DATA_HOME/fennel/player.sqlite3)\n"
+           "  --validate FILE...  check scene and level files, print every error, exit 0 when all load\n";
 }
 
 std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
@@ -55,6 +58,19 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
             const std::string* v = value("--frame-delta");
             if (!v || !ParseNumber(*v, o.frameDelta) || !(o.frameDelta > 0.0)) {
                 if (v) error = "--frame-delta needs a positive number of seconds, got '" + *v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--store") {
+            const std::string* v = value("--store");
+            if (!v || v->empty()) {
+                if (v) error = "--store needs a file path";
+                return std::nullopt;
+            }
+            o.store = *v;
+        } else if (a == "--validate") {
+            while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.validate.push_back(args[++i]);
+            if (o.validate.empty()) {
+                error = "--validate needs at least one file";
                 return std::nullopt;
             }
         } else {

@@ -13,6 +13,8 @@ struct Options {
     std::optional<uint64_t> frames;  // stop after this many frames
     uint64_t seed = 1;               // shared random generator seed
     double frameDelta = 1.0 / 60.0;  // seconds per headless frame
+    std::string store;               // player store file; empty: the default place
+    std::vector<std::string> validate;  // files to check instead of playing
     bool help = false;
 };
 

@@ -1,27 +1,52 @@
-// fennel: the game. For now it boots the main scene headless.
+// fennel: the game, its headless runner and the authoring commands.
 
 #include "app/CommandLine.h"
 #include "core/Bootstrap.h"
 #include "engine/app/EngineLoop.h"
 #include "engine/log/Log.h"
 #include "engine/math/Random.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Instantiate.h"
 #include "engine/scene/Scene.h"
+#include "engine/store/PlayerStore.h"
+#include "game/GameComponents.h"
 #include "game/GameSystems.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
+constexpr const char* kMainScene = "Main.scene";
+
+void RegisterEverything() { Fennel::RegisterGameComponents(Engine::ComponentRegistry::Global()); }
+
+int Validate(const std::vector<std::string>& files) {
+    size_t total = 0;
+    for (const std::string& file : files) {
+        std::vector<std::string> errors = Engine::ValidateFile(file);
+        for (const std::string& e : errors) std::printf("%s\n", e.c_str());
+        if (errors.empty()) std::printf("%s: ok\n", file.c_str());
+        total += errors.size();
+    }
+    std::printf("%zu file%s checked, %zu error%s\n", files.size(), files.size() == 1 ? "" : "s", total,
+                total == 1 ? "" : "s");
+    return total == 0 ? 0 : 1;
+}
+
 int RunHeadless(const Fennel::App::Options& options) {
     Engine::Random::Seed(options.seed);
+    Engine::PlayerStore::SetActive(std::make_unique<Engine::PlayerStore>(
+        options.store.empty() ? Engine::PlayerStore::DefaultFile() : std::filesystem::path(options.store)));
     Fennel::Bootstrap::Configure({{}, Fennel::GameSystems()});
     Engine::Scene scene;
     Engine::Scene::SetActive(&scene);
-    {
-        Engine::CreationBatch batch(scene);
-        scene.CreateObject("Bootstrap").AddComponent<Fennel::Bootstrap>();
+    const Engine::Template* main = Engine::TemplateLibrary::Global().Load(kMainScene);
+    if (!main || !Engine::LoadScene(*main, scene)) {
+        Engine::Log::Error(std::string("the main scene ") + kMainScene + ".json does not load");
+        return 1;
     }
     Engine::EngineLoop loop(scene);
     uint64_t frames = options.frames.value_or(600);
@@ -44,6 +69,8 @@ int main(int argc, char** argv) {
         std::fputs(Fennel::App::Usage().c_str(), stdout);
         return 0;
     }
+    RegisterEverything();
+    if (!options->validate.empty()) return Validate(options->validate);
     if (!options->headless) {
         std::fputs("fennel: this build has no window yet; run with --headless\n", stderr);
         return 2;

@@ -1,10 +1,14 @@
 #include "game/GameSystems.h"
 
+#include "game/flow/SaveDataSystem.h"
+
 namespace Fennel {
 
 std::vector<SystemType> GameSystems() {
-    // Filled in start-up order as the systems are built.
-    return {};
+    // Start-up order; systems not yet built are added at their place as they come.
+    return {
+        SystemType::Of<SaveDataSystem>(),
+    };
 }
 
 }  // namespace Fennel

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace Engine {
+class ComponentRegistry;
+}
+
+namespace Fennel {
+
+// Registers the core's loadable component types (Bootstrap, Level).
+void RegisterCoreComponents(Engine::ComponentRegistry& registry);
+
+}  // namespace Fennel

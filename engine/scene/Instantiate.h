@@ -1,0 +1,32 @@
+#pragma once
+// Turning templates into live objects. The tree is built completely (fields
+// set, references resolved, OnEdited run) before any component's creation
+// step; then every creation step runs, ordered by CreationOrder, so components
+// of a level are registered before anyone hears that the level has loaded.
+// A template with errors builds nothing: the errors are logged and null comes back.
+
+#include "engine/scene/Scene.h"
+#include "engine/scene/Template.h"
+#include "engine/scene/TemplateRef.h"
+
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+// Instantiates a single-root template as the last child of `parent` (or at the
+// top level of the active scene), with the root's local pose from the data.
+SceneObject* Instantiate(const Template& t, Transform* parent = nullptr);
+SceneObject* Instantiate(const TemplateRef& ref, Transform* parent = nullptr);
+
+// Instantiates every root of a scene file into `scene`, all creation steps together.
+bool LoadScene(const Template& t, Scene& scene);
+
+// Every error of a file at any path, as "file: /pointer: message"; empty when it loads cleanly.
+std::vector<std::string> ValidateFile(const std::string& file);
+
+// The object trees as template text (every object, component and field; ids
+// where something refers to them), so that loading it again gives the same.
+std::string SaveAsTemplate(const std::vector<SceneObject*>& roots);
+
+}  // namespace Engine

@@ -1,0 +1,211 @@
+#include "engine/scene/Template.h"
+
+#include "engine/log/Log.h"
+#include "engine/scene/TemplateBuilder.h"
+
+#include <fstream>
+#include <sstream>
+
+#ifndef FENNEL_CONTENT_DIR
+#define FENNEL_CONTENT_DIR "content"
+#endif
+
+namespace Engine {
+
+// ---- Template ---------------------------------------------------------------
+
+Template::Template() : data_(std::make_unique<Data>()) {}
+Template::~Template() = default;
+
+bool Template::Parsed() const { return data_->parseError.empty(); }
+
+size_t Template::RootCount() const { return Parsed() ? data_->doc["objects"].size() : 0; }
+
+bool Template::Valid() const {
+    if (!validated_) {
+        validated_ = true;
+        if (!Parsed()) {
+            errors_.push_back(data_->parseError);
+        } else {
+            // Built in a scene of its own, inactive: nothing is created, nothing is seen.
+            Scene* active = Scene::Active();
+            {
+                Scene scratch;
+                TemplateBuilder builder(scratch, *data_->library, ComponentRegistry::Global(), errors_);
+                builder.Build(*this, nullptr);
+                builder.ReadFields();
+            }
+            Scene::SetActive(active);
+        }
+    }
+    return errors_.empty();
+}
+
+const std::vector<std::string>& Template::Errors() const {
+    Valid();
+    return errors_;
+}
+
+// ---- TemplateLibrary --------------------------------------------------------
+
+struct TemplateLibrary::Entry {
+    std::string path;
+    std::unique_ptr<Template> t;
+    std::string missing;  // why the file could not be found, if it could not
+    bool reported = false;
+};
+
+TemplateLibrary& TemplateLibrary::Global() {
+    static TemplateLibrary library{std::filesystem::path(FENNEL_CONTENT_DIR)};
+    return library;
+}
+
+TemplateLibrary::TemplateLibrary() = default;
+TemplateLibrary::~TemplateLibrary() = default;
+TemplateLibrary::TemplateLibrary(std::filesystem::path contentRoot) : root_(std::move(contentRoot)) {}
+
+void TemplateLibrary::SetContentRoot(std::filesystem::path root) {
+    root_ = std::move(root);
+    entries_.clear();
+}
+
+bool TemplateLibrary::IsSafeResourcePath(const std::string& path) {
+    if (path.empty() || path.front() == '/' || path.back() == '/') return false;
+    size_t partStart = 0;
+    for (size_t i = 0; i <= path.size(); ++i) {
+        if (i == path.size() || path[i] == '/') {
+            std::string part = path.substr(partStart, i - partStart);
+            if (part.empty() || part == "." || part == "..") return false;
+            partStart = i + 1;
+            continue;
+        }
+        char c = path[i];
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                  c == '-' || c == '.';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+std::filesystem::path TemplateLibrary::FileOf(const std::string& resourcePath) const {
+    return root_ / (resourcePath + ".json");
+}
+
+bool TemplateLibrary::Exists(const std::string& resourcePath, std::string& error) const {
+    if (!IsSafeResourcePath(resourcePath)) {
+        error = "template path '" + resourcePath + "' is not a resource path (letters, digits, _ - . and / only)";
+        return false;
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(FileOf(resourcePath), ec)) {
+        error = "template '" + resourcePath + "' not found (no file " + resourcePath + ".json in the content folder)";
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<Template> TemplateLibrary::Read(const std::filesystem::path& file, std::string resourcePath,
+                                                std::string displayPath) const {
+    std::unique_ptr<Template> t(new Template());
+    t->resourcePath_ = std::move(resourcePath);
+    t->displayPath_ = std::move(displayPath);
+    t->filePath_ = file;
+    t->data_->library = const_cast<TemplateLibrary*>(this);
+    Template::Data& d = *t->data_;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        d.parseError = t->displayPath_ + ": the file cannot be read";
+        return t;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        d.doc = Json::parse(text.str());
+    } catch (const Json::parse_error& e) {
+        // nlohmann's message names the line and column.
+        std::string what = e.what();
+        size_t at = what.find("parse error");
+        d.parseError = t->displayPath_ + ": malformed JSON: " + (at == std::string::npos ? what : what.substr(at));
+        return t;
+    }
+    if (!d.doc.is_object() || !d.doc.contains("objects") || !d.doc["objects"].is_array()) {
+        d.parseError = t->displayPath_ + ": /: expected {\"objects\": [ ...object descriptions... ]}";
+        return t;
+    }
+    for (auto it = d.doc.begin(); it != d.doc.end(); ++it) {
+        if (it.key() != "objects") {
+            d.parseError = t->displayPath_ + ": /" + PointerToken(it.key()) + ": unknown key '" + it.key() +
+                           "' (a template file holds only \"objects\")";
+            return t;
+        }
+    }
+    return t;
+}
+
+const Template* TemplateLibrary::Parse(const std::string& resourcePath, std::string& error) {
+    for (const auto& e : entries_) {
+        if (e->path != resourcePath) continue;
+        if (!e->t) {
+            error = e->missing;
+            return nullptr;
+        }
+        if (!e->t->Parsed()) {
+            error = e->t->GetData().parseError;
+            return nullptr;
+        }
+        return e->t.get();
+    }
+    auto entry = std::make_unique<Entry>();
+    entry->path = resourcePath;
+    if (!Exists(resourcePath, entry->missing)) {
+        error = entry->missing;
+        entries_.push_back(std::move(entry));
+        return nullptr;
+    }
+    entry->t = Read(FileOf(resourcePath), resourcePath, resourcePath + ".json");
+    const Template* t = entry->t.get();
+    entries_.push_back(std::move(entry));
+    if (!t->Parsed()) {
+        error = t->GetData().parseError;
+        return nullptr;
+    }
+    return t;
+}
+
+const Template* TemplateLibrary::Load(const std::string& resourcePath) {
+    std::string error;
+    const Template* t = Parse(resourcePath, error);
+    Entry* entry = nullptr;
+    for (const auto& e : entries_) {
+        if (e->path == resourcePath) entry = e.get();
+    }
+    bool valid = t && t->Valid();
+    if (!valid && entry && !entry->reported) {
+        entry->reported = true;
+        if (!t) {
+            Log::Error(error);
+        } else {
+            for (const std::string& e : t->Errors()) Log::Error(e);
+        }
+    }
+    return valid ? t : nullptr;
+}
+
+std::unique_ptr<Template> TemplateLibrary::LoadFile(const std::filesystem::path& file) {
+    // A file inside the content folder keeps its resource path, so an instance of
+    // itself is caught at once.
+    std::string resource;
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::weakly_canonical(file, ec);
+    std::filesystem::path root = std::filesystem::weakly_canonical(root_, ec);
+    if (!ec && full.extension() == ".json") {
+        std::filesystem::path rel = full.lexically_relative(root);
+        if (!rel.empty() && *rel.begin() != "..") {
+            std::string r = rel.replace_extension().generic_string();
+            if (IsSafeResourcePath(r)) resource = r;
+        }
+    }
+    return Read(file, resource, file.string());
+}
+
+}  // namespace Engine

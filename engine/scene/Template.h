@@ -1,0 +1,101 @@
+#pragma once
+// Scene data: a JSON file under content/ describing one or more object trees.
+//
+//   {"objects": [{"name": "Level01", "id": "level",
+//                 "transform": {"position": [0, 0, 0], "rotation": [0, 90, 0], "scale": [1, 1, 1]},
+//                 "components": [{"type": "Level", "ID": 1, "goalLine": {"ref": "goal"}}],
+//                 "children": [{"name": "Goal", "id": "goal"},
+//                              {"instance": "cars/Player", "id": "car", "overrides": [...]}]}]}
+//
+// Objects: name, id, layer, tag, active, transform (rotation in Euler degrees or
+// a quaternion), components, children. A child may instead be an instance of
+// another template ("instance": resource path) with its own name, id, layer,
+// tag, active, transform, extra components and children, and "overrides":
+// [{"path": "Model/Rim", "component": "Wheel", "index": 0, "fields": {...}}].
+// References are {"ref": "id"} (an object's or a component's id in the same
+// file, or "instanceId/innerId" into an instance); an object id stands for the
+// object's component of the referenced type.
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+class Template {
+public:
+    ~Template();
+    Template(const Template&) = delete;
+    Template& operator=(const Template&) = delete;
+
+    // "levels/Level01" for content templates; empty for a file loaded by path.
+    const std::string& ResourcePath() const { return resourcePath_; }
+    // What messages call the file: "levels/Level01.json", or the path as given.
+    const std::string& DisplayPath() const { return displayPath_; }
+    const std::filesystem::path& FilePath() const { return filePath_; }
+
+    // True when the file was read and is well-formed JSON of the right shape.
+    bool Parsed() const;
+    size_t RootCount() const;
+    // Builds the trees once, out of sight, on the first call: true when the
+    // template instantiates cleanly. Errors() then lists every problem as
+    // "file: /json/pointer: what was expected".
+    bool Valid() const;
+    const std::vector<std::string>& Errors() const;
+
+    struct Data;
+    const Data& GetData() const { return *data_; }
+
+private:
+    friend class TemplateLibrary;
+    Template();
+
+    std::string resourcePath_;
+    std::string displayPath_;
+    std::filesystem::path filePath_;
+    std::unique_ptr<Data> data_;
+    mutable bool validated_ = false;
+    mutable std::vector<std::string> errors_;
+};
+
+class TemplateLibrary {
+public:
+    // The library of the running game; its root is the content folder.
+    static TemplateLibrary& Global();
+
+    TemplateLibrary();
+    ~TemplateLibrary();
+    explicit TemplateLibrary(std::filesystem::path contentRoot);
+
+    // Clears every loaded template.
+    void SetContentRoot(std::filesystem::path root);
+    const std::filesystem::path& ContentRoot() const { return root_; }
+
+    // Loads (once) and validates a template by resource path. Null, after logging
+    // every error once, when the path is unsafe, the file is missing or the data is bad.
+    const Template* Load(const std::string& resourcePath);
+    // The same without validation (instances are validated as part of their user).
+    // Null with `error` set when the file is missing or not well-formed.
+    const Template* Parse(const std::string& resourcePath, std::string& error);
+    // True when the resource path is safe and its file exists; otherwise `error` says why.
+    bool Exists(const std::string& resourcePath, std::string& error) const;
+    // A file at any path (for validation tools); not cached.
+    std::unique_ptr<Template> LoadFile(const std::filesystem::path& file);
+
+    // Resource paths: letters, digits, '_', '-', '.', and '/' between parts; no
+    // "..", no leading '/'. Nothing else can reach outside the content folder.
+    static bool IsSafeResourcePath(const std::string& path);
+
+private:
+    struct Entry;
+    std::unique_ptr<Template> Read(const std::filesystem::path& file, std::string resourcePath,
+                                   std::string displayPath) const;
+    std::filesystem::path FileOf(const std::string& resourcePath) const;
+
+    std::filesystem::path root_;
+    std::vector<std::unique_ptr<Entry>> entries_;
+};
+
+}  // namespace Engine
