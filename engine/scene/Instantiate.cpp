@@ -97,11 +97,16 @@ public:
 
 private:
     void Number(SceneObject& o) {
-        ids_[o.GetHandle().index] = {o.GetHandle(), "o" + std::to_string(ids_.size())};
-        for (const auto& c : o.Components()) {
-            ids_[c->GetHandle().index] = {c->GetHandle(), "c" + std::to_string(ids_.size())};
-        }
+        ids_[o.GetHandle().index] = {o.GetHandle(), Id('o')};
+        for (const auto& c : o.Components()) ids_[c->GetHandle().index] = {c->GetHandle(), Id('c')};
         for (Transform* child : o.GetTransform().Children()) Number(child->Object());
+    }
+
+    // Built by appending: g++ 12 warns falsely (-Wrestrict) on "o" + std::to_string(n).
+    std::string Id(char prefix) const {
+        std::string id(1, prefix);
+        id += std::to_string(ids_.size());
+        return id;
     }
 
     Json RefOf(Handle h) {
