@@ -11,6 +11,8 @@
 #include "engine/store/PlayerStore.h"
 #include "game/GameComponents.h"
 #include "game/GameSystems.h"
+#include "sdk/SDKManagerAnalytics.h"
+#include "sdk/SDKManagerSocial.h"
 
 #include <cstdio>
 #include <memory>
@@ -22,6 +24,13 @@ namespace {
 constexpr const char* kMainScene = "Main.scene";
 
 void RegisterEverything() { Fennel::RegisterGameComponents(Engine::ComponentRegistry::Global()); }
+
+// What Bootstrap starts: the SDK managers in its creation step, then the game's systems.
+Fennel::Bootstrap::Startup GameStartup() {
+    return {{[] { CommonSDK::SDKManagerAnalytics::Instance().Init(); },
+             [] { CommonSDK::SDKManagerSocial::Instance().Init(); }},
+            Fennel::GameSystems()};
+}
 
 int Validate(const std::vector<std::string>& files) {
     size_t total = 0;
@@ -40,7 +49,7 @@ int RunHeadless(const Fennel::App::Options& options) {
     Engine::Random::Seed(options.seed);
     Engine::PlayerStore::SetActive(std::make_unique<Engine::PlayerStore>(
         options.store.empty() ? Engine::PlayerStore::DefaultFile() : std::filesystem::path(options.store)));
-    Fennel::Bootstrap::Configure({{}, Fennel::GameSystems()});
+    Fennel::Bootstrap::Configure(GameStartup());
     Engine::Scene scene;
     Engine::Scene::SetActive(&scene);
     const Engine::Template* main = Engine::TemplateLibrary::Global().Load(kMainScene);

@@ -84,6 +84,9 @@ public:
     virtual void OnPointerUp(const PointerEvent& e) { (void)e; }
     virtual void OnPointerClick(const PointerEvent& e) { (void)e; }
 
+    // The application went to the background (true) or came back (false).
+    virtual void OnApplicationPause(bool paused) { (void)paused; }
+
 protected:
     virtual void OnCreate() {}
     virtual void OnEnable() {}

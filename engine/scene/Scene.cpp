@@ -46,6 +46,12 @@ Scene::~Scene() {
 }
 
 Scene* Scene::Active() { return g_active; }
+
+SceneObject& CreateObject(std::string name, Transform* parent) {
+    Scene* scene = parent ? &parent->Object().GetScene() : g_active;
+    if (!scene) throw std::logic_error("CreateObject('" + name + "') without an active scene");
+    return scene->CreateObject(std::move(name), parent);
+}
 void Scene::SetActive(Scene* scene) { g_active = scene; }
 
 SceneObject& Scene::CreateObject(std::string name, Transform* parent) {
@@ -192,6 +198,18 @@ void Scene::Pass(std::vector<Component*>& list, void (Component::*step)(), const
         Guard(*c, name, [&] { (c->*step)(); });
     }
     --passDepth_;
+}
+
+void Scene::BroadcastApplicationPause(bool paused) {
+    // Index loops: a handler may create objects or components.
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        SceneObject& o = *objects_[i];
+        if (o.destroyed_) continue;
+        for (size_t j = 0; j < o.components_.size(); ++j) {
+            Component& c = *o.components_[j];
+            if (c.Live()) Guard(c, "OnApplicationPause", [&] { c.OnApplicationPause(paused); });
+        }
+    }
 }
 
 void Scene::FixedUpdate() { Pass(fixedUpdates_, &Component::FixedUpdate, "FixedUpdate"); }

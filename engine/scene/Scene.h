@@ -44,6 +44,8 @@ public:
     void Update();
     void LateUpdate();
     RoutineScheduler& Routines() { return routines_; }
+    // Tells every live component that the application was paused or resumed.
+    void BroadcastApplicationPause(bool paused);
 
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
@@ -111,9 +113,8 @@ private:
     bool objectsDirty_ = false;
 };
 
-inline SceneObject& CreateObject(std::string name, Transform* parent = nullptr) {
-    return Scene::Active()->CreateObject(std::move(name), parent);
-}
+// In the active scene; throws std::logic_error when there is none.
+SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
 inline void Destroy(SceneObject& object) { object.GetScene().Destroy(object); }
 inline void Destroy(Component& component) { component.GetScene().Destroy(component); }
 
