@@ -2,9 +2,28 @@
 
 #include "core/CoreComponents.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "game/assembly/AssembleData.h"
+#include "game/assembly/AssemblyGrid.h"
+#include "game/assembly/Block2D.h"
+#include "game/assembly/Canvas3D.h"
 
 namespace Fennel {
 
-void RegisterGameComponents(Engine::ComponentRegistry& registry) { RegisterCoreComponents(registry); }
+namespace {
+
+void RegisterAssemblyComponents(Engine::ComponentRegistry& registry) {
+    registry.Register<Block2D>("Block2D");
+    registry.Register<AssemblyGrid>("AssemblyGrid");
+    registry.Register<Canvas3D>("Canvas3D");
+    registry.Register<Canvas3DGroup>("Canvas3DGroup");
+    registry.Register<AssembleData>("AssembleData");
+}
+
+}  // namespace
+
+void RegisterGameComponents(Engine::ComponentRegistry& registry) {
+    RegisterCoreComponents(registry);
+    RegisterAssemblyComponents(registry);
+}
 
 }  // namespace Fennel

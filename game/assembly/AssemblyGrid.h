@@ -1,0 +1,41 @@
+#pragma once
+// The grid of one canvas: its size, its geometry on the canvas and on the car,
+// and the look of its lines. The grid of the chosen canvas is registered as the
+// AssemblyGrid singleton when a level loads; every grid query reads it.
+
+#include "core/IComponentData.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/Transform.h"
+
+#include <cstdint>
+
+namespace Fennel {
+
+class AssemblyGrid : public Engine::Component, public IComponentData {
+public:
+    float WorldCellSize = 1.0f;  // scene units: edge of one cell on the car
+    int32_t Row = 0;
+    int32_t Col = 0;
+    // Canvas origin: top-left corner of cell (0, 0); right runs along the columns,
+    // -up along the rows, -forward toward the GUI camera.
+    Engine::Ref<Engine::Transform> CanvasPivotTransform;
+    float CanvasCellSize = 1.0f;     // scene units: edge of one cell on the canvas
+    float LineWidth = 0.02f;         // scene units
+    Engine::Ref<Engine::Transform> drawWorldPivot;  // debug drawing of the world grid only
+    float canvasLineOffset = 0.0f;   // scene units: extra lift of the lines toward the camera
+
+    template <class V>
+    void Fields(V& v) {
+        v("WorldCellSize", WorldCellSize);
+        v("Row", Row);
+        v("Col", Col);
+        v("CanvasPivotTransform", CanvasPivotTransform);
+        v("CanvasCellSize", CanvasCellSize);
+        v("LineWidth", LineWidth);
+        v("drawWorldPivot", drawWorldPivot);
+        v("canvasLineOffset", canvasLineOffset);
+    }
+};
+
+}  // namespace Fennel
