@@ -68,6 +68,17 @@ public:
             if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         }
     }
+    // The component of exactly type T, found without T's definition (for code
+    // that holds game types it cannot see by Ref only).
+    template <class T>
+    Ref<T> ExactComponent() const {
+        for (const auto& c : components_) {
+            if (c->destroyRequested_) continue;
+            const HandleTable::Slot* slot = HandleTable::Find(c->GetHandle());
+            if (slot && slot->type == TypeKeyOf<T>()) return Ref<T>::FromHandle(c->GetHandle(), static_cast<T*>(slot->self));
+        }
+        return {};
+    }
     // Depth-first from this object; inactive objects are skipped unless asked for.
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;
