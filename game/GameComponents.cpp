@@ -6,6 +6,7 @@
 #include "game/assembly/AssemblyGrid.h"
 #include "game/assembly/Block2D.h"
 #include "game/assembly/Canvas3D.h"
+#include "game/assembly/NPC.h"
 
 namespace Fennel {
 
@@ -17,6 +18,7 @@ void RegisterAssemblyComponents(Engine::ComponentRegistry& registry) {
     registry.Register<Canvas3D>("Canvas3D");
     registry.Register<Canvas3DGroup>("Canvas3DGroup");
     registry.Register<AssembleData>("AssembleData");
+    registry.Register<NPC>("NPC");
 }
 
 }  // namespace
