@@ -7,6 +7,7 @@
 #include "game/assembly/Block2D.h"
 #include "game/assembly/Canvas3D.h"
 #include "game/assembly/NPC.h"
+#include "game/assembly/NpcCommandRecorder.h"
 
 namespace Fennel {
 
@@ -19,6 +20,7 @@ void RegisterAssemblyComponents(Engine::ComponentRegistry& registry) {
     registry.Register<Canvas3DGroup>("Canvas3DGroup");
     registry.Register<AssembleData>("AssembleData");
     registry.Register<NPC>("NPC");
+    registry.Register<NpcCommandRecorder>("NpcCommandRecorder");
 }
 
 }  // namespace

@@ -21,6 +21,19 @@ bool Template::Parsed() const { return data_->parseError.empty(); }
 
 size_t Template::RootCount() const { return Parsed() ? data_->doc["objects"].size() : 0; }
 
+std::string Template::RootName(size_t index) const {
+    if (index >= RootCount()) return {};
+    const Json& root = data_->doc["objects"][index];
+    if (!root.is_object()) return {};
+    if (root.contains("name") && root["name"].is_string()) return root["name"].get<std::string>();
+    if (root.contains("instance") && root["instance"].is_string()) {
+        std::string error;
+        const Template* inner = data_->library->Parse(root["instance"].get<std::string>(), error);
+        return inner ? inner->RootName() : std::string();
+    }
+    return "GameObject";
+}
+
 bool Template::Valid() const {
     if (!validated_) {
         validated_ = true;

@@ -39,6 +39,8 @@ public:
     // True when the file was read and is well-formed JSON of the right shape.
     bool Parsed() const;
     size_t RootCount() const;
+    // The name the root object at `index` is given (what an instance of it is called).
+    std::string RootName(size_t index = 0) const;
     // Builds the trees once, out of sight, on the first call: true when the
     // template instantiates cleanly. Errors() then lists every problem as
     // "file: /json/pointer: what was expected".

@@ -5,13 +5,11 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Template.h"
 
+#include "tests/game/TestCar.h"
 #include "tests/game/assembly/AssemblyFixture.h"
 
 #include <cmath>
 
-namespace Fennel {
-class Car : public Engine::Component {};
-}  // namespace Fennel
 
 namespace Fennel::Test {
 namespace {

@@ -5,12 +5,9 @@
 #include "core/Singleton.h"
 #include "core/World.h"
 
+#include "tests/game/TestCar.h"
 #include "tests/support/SceneFixture.h"
 
-namespace Fennel {
-// The flow tests run without the vehicle module; the player's car is found by Ref only.
-class Car : public Engine::Component {};
-}  // namespace Fennel
 
 namespace Fennel::Test {
 namespace {
