@@ -1,0 +1,116 @@
+#include "engine/platform/Window.h"
+
+#include "engine/time/FrameRate.h"
+
+#include <GLES3/gl3.h>
+#include <SDL2/SDL.h>
+
+#include <stdexcept>
+
+namespace Engine {
+namespace {
+
+// Starts the video system and loads the GL library once per process; see Window.h.
+void StartVideo(bool offscreen) {
+    static bool started = false;
+    if (started) return;
+    if (offscreen && SDL_getenv("SDL_VIDEODRIVER") == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // Touches and the mouse arrive separately; the input layer makes the mouse the first finger.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        throw std::runtime_error(std::string("cannot start the video system: ") + SDL_GetError());
+    }
+    if (SDL_GL_LoadLibrary(nullptr) != 0) {
+        throw std::runtime_error(std::string("cannot load the GL library: ") + SDL_GetError());
+    }
+    started = true;
+}
+
+}  // namespace
+
+struct Window::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+};
+
+Window::Window(const WindowOptions& o) : impl_(std::make_unique<Impl>()) {
+    StartVideo(o.offscreen);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, o.multisamples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, o.multisamples > 0 ? o.multisamples : 0);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (o.hidden) flags |= SDL_WINDOW_HIDDEN;
+    impl_->window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                                     o.height, flags);
+    if (impl_->window == nullptr && o.multisamples > 0) {
+        // Some drivers have no multisampled configurations: go on without.
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+        impl_->window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                         o.width, o.height, flags);
+    }
+    if (impl_->window == nullptr)
+        throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    impl_->context = SDL_GL_CreateContext(impl_->window);
+    if (impl_->context == nullptr) {
+        std::string why = SDL_GetError();
+        SDL_DestroyWindow(impl_->window);
+        throw std::runtime_error("cannot create an OpenGL ES 3.0 context: " + why);
+    }
+    SDL_GL_MakeCurrent(impl_->window, impl_->context);
+    SetVSyncCount(FrameRate::VSyncCount());
+}
+
+Window::~Window() {
+    SDL_GL_MakeCurrent(impl_->window, nullptr);
+    SDL_GL_DeleteContext(impl_->context);
+    SDL_DestroyWindow(impl_->window);
+}
+
+Vec2i Window::DrawableSize() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    return Vec2i(w, h);
+}
+
+Vec2i Window::WindowSize() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(impl_->window, &w, &h);
+    return Vec2i(w, h);
+}
+
+void Window::SetVSyncCount(int count) {
+    if (count == vsync_) return;
+    vsync_ = count;
+    if (SDL_GL_SetSwapInterval(count) != 0 && count > 1) SDL_GL_SetSwapInterval(1);
+}
+
+void Window::Present() {
+    SDL_GL_SwapWindow(impl_->window);
+}
+void Window::SetTitle(const std::string& title) {
+    SDL_SetWindowTitle(impl_->window, title.c_str());
+}
+uint32_t Window::Id() const {
+    return SDL_GetWindowID(impl_->window);
+}
+
+std::string Window::DriverName() const {
+    auto text = [](GLenum name) {
+        const GLubyte* s = glGetString(name);
+        return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
+    };
+    return text(GL_RENDERER) + " | " + text(GL_VERSION);
+}
+
+}  // namespace Engine

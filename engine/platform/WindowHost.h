@@ -1,0 +1,66 @@
+#pragma once
+// Runs the game in a window: each frame pumps the platform's events, runs the
+// frame driver (input, pointer events, the engine loop and its drawing) with the
+// wall time since the previous frame, presents the picture, then waits for the
+// target frame rate if one is set (FrameRate::SetTarget; vertical sync follows
+// FrameRate::SetVSyncCount). Paused (minimised, in the background) it runs
+// no frames and the first frame after resuming does not see the pause.
+
+#include "engine/platform/Window.h"
+#include "engine/render/GlRenderer.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace Engine {
+
+class FrameDriver;
+
+struct RunOptions {
+    uint64_t frames = 0;         // stop after this many frames; 0 runs until quit
+    double fixedDelta = 0.0;     // seconds per frame; 0 uses the measured wall time
+    std::string screenshotPath;  // the last frame is written here as a PNG
+};
+
+class WindowHost {
+public:
+    // Opens the window and the renderer; Screen takes the drawable size.
+    explicit WindowHost(const WindowOptions& options);
+    ~WindowHost();
+
+    Window& GetWindow() { return window_; }
+    GlRenderer& GetRenderer() { return *renderer_; }
+
+    // Runs frames until the options say stop or a quit is requested. The driver
+    // draws with this host's renderer. Returns false when the screenshot could
+    // not be written (logged with the path).
+    bool Run(FrameDriver& driver, const RunOptions& options);
+    // Seconds from the host's creation to the first presented frame (0 before it).
+    double FirstFrameSeconds() const { return firstFrame_; }
+
+private:
+    void Pace(uint64_t frameStart);
+
+    Window window_;
+    std::unique_ptr<GlRenderer> renderer_;
+    uint64_t created_;
+    double firstFrame_ = 0.0;
+};
+
+// Runs `frames` frames of `loop`'s scene in a hidden window (offscreen when no
+// display has been opened yet) of the given size with a fixed frame step, and
+// writes the last one to `path`. The application's screenshot mode and the
+// rendering tests use it. Returns false (and says why in `error`) on failure.
+struct CaptureOptions {
+    int width = 720;    // pixels
+    int height = 1280;  // pixels
+    uint64_t frames = 1;
+    double frameDelta = 1.0 / 60.0;  // seconds
+    int multisamples = 4;
+    std::string path;
+};
+class EngineLoop;
+bool CaptureFrames(EngineLoop& loop, const CaptureOptions& options, std::string* error = nullptr);
+
+}  // namespace Engine

@@ -1,0 +1,18 @@
+#pragma once
+// Where resource files (fonts, images, sprite sheets) are found: the same
+// content folder the template library reads scene data from. Paths given to the
+// renderer and the UI are relative to it ("fonts/DejaVuSans.ttf").
+
+#include <string>
+#include <string_view>
+
+namespace Engine {
+
+class Content {
+public:
+    static std::string Root();
+    // Root joined with a relative path; absolute paths are returned unchanged.
+    static std::string Path(std::string_view relative);
+};
+
+}  // namespace Engine

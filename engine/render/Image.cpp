@@ -1,0 +1,78 @@
+#include "engine/render/Image.h"
+
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace Engine {
+
+Image Image::Filled(int width, int height, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    Image img;
+    img.width = width;
+    img.height = height;
+    img.rgba.resize(static_cast<size_t>(width) * height * 4);
+    for (size_t i = 0; i < img.rgba.size(); i += 4) {
+        img.rgba[i] = r;
+        img.rgba[i + 1] = g;
+        img.rgba[i + 2] = b;
+        img.rgba[i + 3] = a;
+    }
+    return img;
+}
+
+void Image::FlipVertically() {
+    size_t row = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> tmp(row);
+    for (int y = 0; y < height / 2; ++y) {
+        uint8_t* a = &rgba[y * row];
+        uint8_t* b = &rgba[(height - 1 - y) * row];
+        std::memcpy(tmp.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, tmp.data(), row);
+    }
+}
+
+Image LoadImageFile(const std::string& path, std::string* error) {
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    if (data == nullptr) {
+        if (error) *error = "cannot read image '" + path + "': " + stbi_failure_reason();
+        return {};
+    }
+    Image img;
+    img.width = w;
+    img.height = h;
+    img.rgba.assign(data, data + static_cast<size_t>(w) * h * 4);
+    stbi_image_free(data);
+    return img;
+}
+
+bool SavePng(const std::string& path, const Image& image) {
+    if (image.Empty()) return false;
+    return stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4) !=
+           0;
+}
+
+ImageDifference CompareImages(const Image& a, const Image& b, int threshold) {
+    ImageDifference d;
+    d.sameSize = a.width == b.width && a.height == b.height;
+    if (!d.sameSize || a.Empty()) return d;
+    double sum = 0;
+    for (size_t i = 0; i < a.rgba.size(); i += 4) {
+        int worst = 0;
+        for (size_t c = 0; c < 4; ++c) {
+            int diff = std::abs(static_cast<int>(a.rgba[i + c]) - static_cast<int>(b.rgba[i + c]));
+            worst = std::max(worst, diff);
+            sum += diff;
+        }
+        d.maxChannel = std::max(d.maxChannel, worst);
+        if (worst > threshold) ++d.pixelsOver;
+    }
+    d.meanChannel = sum / static_cast<double>(a.rgba.size());
+    return d;
+}
+
+}  // namespace Engine

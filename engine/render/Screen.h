@@ -1,0 +1,21 @@
+#pragma once
+// The size of the screen the game draws to, in pixels. The window host keeps it
+// current (it follows resizes); headless runs set it themselves so that
+// aspect-ratio decisions work the same without a window. Plain statics: readable
+// from anywhere, no platform headers. (Frame pacing is Engine::FrameRate.)
+
+namespace Engine {
+
+class Screen {
+public:
+    static int Width();   // pixels
+    static int Height();  // pixels
+    static float AspectRatio() { return static_cast<float>(Width()) / static_cast<float>(Height()); }
+    // Sizes below one pixel are raised to one.
+    static void SetSize(int width, int height);
+
+    // Back to 720x1280 portrait.
+    static void Reset();
+};
+
+}  // namespace Engine

@@ -1,0 +1,16 @@
+#include "engine/ui/CanvasScaler.h"
+
+#include <cmath>
+
+namespace Engine {
+
+float CanvasScaler::ScaleFor(Vec2 screen) const {
+    if (scaleMode == UiScaleMode::ConstantPixelSize) return scaleFactor > 0.0f ? scaleFactor : 1.0f;
+    if (!(referenceResolution.x > 0.0f && referenceResolution.y > 0.0f)) return 1.0f;
+    float logWidth = std::log2(screen.x / referenceResolution.x);
+    float logHeight = std::log2(screen.y / referenceResolution.y);
+    float match = Clamp01(matchWidthOrHeight);
+    return std::exp2(logWidth + (logHeight - logWidth) * match);
+}
+
+}  // namespace Engine

@@ -1,0 +1,41 @@
+#pragma once
+// How a canvas's units map to pixels. With ScaleWithScreenSize the canvas is
+// designed for `referenceResolution` and scaled to the screen, matching its
+// width (match 0), its height (match 1) or a blend between them (on a log scale,
+// so halfway between a 2x wider and a 2x taller screen is 1x).
+
+#include "engine/math/Math.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Fields.h"
+
+#include <cstdint>
+
+namespace Engine {
+
+enum class UiScaleMode : int32_t { ConstantPixelSize, ScaleWithScreenSize };
+
+template <>
+struct EnumNames<UiScaleMode> {
+    static constexpr EnumEntry entries[] = {{0, "ConstantPixelSize"}, {1, "ScaleWithScreenSize"}};
+};
+
+class CanvasScaler : public Component {
+public:
+    UiScaleMode scaleMode = UiScaleMode::ScaleWithScreenSize;
+    float scaleFactor = 1.0f;                   // ConstantPixelSize: pixels per canvas unit
+    Vec2 referenceResolution{720.0f, 1280.0f};  // ScaleWithScreenSize: the design size, canvas units
+    float matchWidthOrHeight = 0.0f;            // 0 width .. 1 height
+
+    template <class V>
+    void Fields(V& v) {
+        v("scaleMode", scaleMode);
+        v("scaleFactor", scaleFactor);
+        v("referenceResolution", referenceResolution);
+        v("matchWidthOrHeight", matchWidthOrHeight);
+    }
+
+    // Pixels per canvas unit for a screen of this size.
+    float ScaleFor(Vec2 screenPixels) const;
+};
+
+}  // namespace Engine

@@ -1,0 +1,33 @@
+#include "engine/ui/FrameDriver.h"
+
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/UiRenderer.h"
+
+namespace Engine {
+
+FrameDriver::FrameDriver(EngineLoop& loop) : loop_(loop) {
+    loop_.render = [this] { Draw(); };
+}
+
+void FrameDriver::RunFrame(double realDelta) {
+    if (script != nullptr) script->Feed(frame_);
+    Input::BeginFrame();
+    pointers.Process(loop_.GetScene());
+    loop_.RunFrame(realDelta);
+    ++frame_;
+}
+
+void FrameDriver::RunFrames(uint64_t frames, double frameDelta) {
+    for (uint64_t i = 0; i < frames; ++i)
+        RunFrame(frameDelta);
+}
+
+void FrameDriver::Draw() {
+    if (renderer == nullptr) return;
+    UiRenderer::Build(loop_.GetScene(), overlay_);
+    renderer->Render(loop_.GetScene(), &overlay_);
+}
+
+}  // namespace Engine

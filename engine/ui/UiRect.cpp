@@ -1,0 +1,174 @@
+#include "engine/ui/UiRect.h"
+
+#include "engine/scene/SceneObject.h"
+#include "engine/ui/Canvas.h"
+
+namespace Engine {
+void UiRect::ApplyLayoutBelow(Transform& root) {
+    for (Transform* child : root.Children()) {
+        if (UiRect* r = child->Object().GetComponent<UiRect>()) r->ApplyLayout();
+        ApplyLayoutBelow(*child);
+    }
+}
+
+UiRect& UiRect::Of(SceneObject& object) {
+    if (UiRect* r = object.GetComponent<UiRect>()) return *r;
+    return object.AddComponent<UiRect>();
+}
+
+Canvas* UiRect::GetCanvas() const {
+    return Object().GetComponentInParent<Canvas>();
+}
+
+UiRect::ParentFrame UiRect::Parent() const {
+    SceneObject* parent = Object().Parent();
+    if (parent == nullptr) return {};
+    if (const Canvas* c = parent->GetComponent<Canvas>()) return {c->Size(), Vec2(0.5f)};
+    if (const UiRect* r = parent->GetComponent<UiRect>()) return {r->Size(), r->pivot_};
+    return {};
+}
+
+Vec2 UiRect::Size() const {
+    if (const Canvas* c = Object().GetComponent<Canvas>()) return c->Size();
+    return Parent().size * (anchorMax_ - anchorMin_) + sizeDelta_;
+}
+
+UiBox UiRect::Rect() const {
+    Vec2 size = Size();
+    Vec2 min = -pivot_ * size;
+    return {min, min + size};
+}
+
+Vec2 UiRect::AnchorReference() const {
+    ParentFrame p = Parent();
+    Vec2 anchorPoint = anchorMin_ + (anchorMax_ - anchorMin_) * pivot_;
+    return -p.pivot * p.size + anchorPoint * p.size;
+}
+
+void UiRect::TakeTransformMove() {
+    if (!hasWritten_) return;
+    Vec3 local = GetTransform().LocalPosition();
+    Vec2 now(local.x, local.y);
+    if (now != written_) {
+        anchoredPosition_ += now - written_;
+        written_ = now;
+    }
+}
+
+void UiRect::ApplyLayout() {
+    if (Object().GetComponent<Canvas>() != nullptr) return;  // the canvas places itself
+    TakeTransformMove();
+    Vec2 target = AnchorReference() + anchoredPosition_;
+    Transform& t = GetTransform();
+    Vec3 local = t.LocalPosition();
+    if (local.x != target.x || local.y != target.y) t.SetLocalPosition(Vec3(target, local.z));
+    written_ = target;
+    hasWritten_ = true;
+}
+
+void UiRect::ApplyLayoutTree() {
+    ApplyLayout();
+    ApplyLayoutBelow(GetTransform());
+}
+
+void UiRect::ApplyChain() {
+    std::vector<UiRect*> chain;
+    for (SceneObject* o = &Object(); o != nullptr; o = o->Parent()) {
+        if (Canvas* c = o->GetComponent<Canvas>()) {
+            c->PlaceOnScreen();
+            break;
+        }
+        if (UiRect* r = o->GetComponent<UiRect>()) chain.push_back(r);
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        (*it)->ApplyLayout();
+}
+
+Vec2 UiRect::AnchoredPosition() {
+    TakeTransformMove();
+    return anchoredPosition_;
+}
+
+Vec2 UiRect::OffsetMin() {
+    return AnchoredPosition() - sizeDelta_ * pivot_;
+}
+Vec2 UiRect::OffsetMax() {
+    return AnchoredPosition() + sizeDelta_ * (Vec2(1.0f) - pivot_);
+}
+
+void UiRect::SetAnchors(Vec2 min, Vec2 max) {
+    TakeTransformMove();
+    anchorMin_ = min;
+    anchorMax_ = max;
+    ApplyLayoutTree();
+}
+
+void UiRect::SetPivot(Vec2 pivot) {
+    TakeTransformMove();
+    pivot_ = pivot;
+    ApplyLayoutTree();
+}
+
+void UiRect::SetSizeDelta(Vec2 sizeDelta) {
+    TakeTransformMove();
+    sizeDelta_ = sizeDelta;
+    ApplyLayoutTree();
+}
+
+void UiRect::SetAnchoredPosition(Vec2 position) {
+    TakeTransformMove();
+    anchoredPosition_ = position;
+    ApplyLayoutTree();
+}
+
+void UiRect::SetOffsetMin(Vec2 offset) {
+    Vec2 max = OffsetMax();
+    sizeDelta_ = max - offset;
+    anchoredPosition_ = offset + sizeDelta_ * pivot_;
+    ApplyLayoutTree();
+}
+
+void UiRect::SetOffsetMax(Vec2 offset) {
+    Vec2 min = OffsetMin();
+    sizeDelta_ = offset - min;
+    anchoredPosition_ = min + sizeDelta_ * pivot_;
+    ApplyLayoutTree();
+}
+
+void UiRect::Stretch(Vec2 offsetMin, Vec2 offsetMax) {
+    TakeTransformMove();
+    anchorMin_ = Vec2(0.0f);
+    anchorMax_ = Vec2(1.0f);
+    sizeDelta_ = offsetMax - offsetMin;
+    anchoredPosition_ = offsetMin + sizeDelta_ * pivot_;
+    ApplyLayoutTree();
+}
+
+void UiRect::GetWorldCorners(Vec3 corners[4]) {
+    ApplyChain();
+    UiBox r = Rect();
+    const Transform& t = GetTransform();
+    corners[0] = t.LocalToWorld(Vec3(r.min.x, r.min.y, 0.0f));
+    corners[1] = t.LocalToWorld(Vec3(r.min.x, r.max.y, 0.0f));
+    corners[2] = t.LocalToWorld(Vec3(r.max.x, r.max.y, 0.0f));
+    corners[3] = t.LocalToWorld(Vec3(r.max.x, r.min.y, 0.0f));
+}
+
+UiBox UiRect::ScreenBox() {
+    Vec3 c[4];
+    GetWorldCorners(c);
+    UiBox b{Vec2(c[0]), Vec2(c[0])};
+    for (const Vec3& p : c) {
+        b.min = glm::min(b.min, Vec2(p));
+        b.max = glm::max(b.max, Vec2(p));
+    }
+    return b;
+}
+
+bool UiRect::ContainsScreenPoint(Vec2 screen) {
+    ApplyChain();
+    Vec3 local = GetTransform().WorldToLocal(Vec3(screen, GetTransform().Position().z));
+    return Rect().Contains(Vec2(local));
+}
+
+}  // namespace Engine

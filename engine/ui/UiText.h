@@ -1,0 +1,52 @@
+#pragma once
+// A text label: TrueType glyphs from the font in content/fonts, laid out in the
+// element's rectangle, with inline <sprite="Sheet" index=N> icons drawn from
+// the named sprite sheet. Texts do not catch the pointer unless asked to, so a
+// button's label lets presses through to the button.
+
+#include "engine/scene/Fields.h"
+#include "engine/ui/TextLayout.h"
+#include "engine/ui/UiGraphic.h"
+
+#include <memory>
+#include <string>
+
+namespace Engine {
+
+class Font;
+
+class UiText : public UiGraphic {
+public:
+    UiText() { raycastTarget = false; }
+
+    std::string text;
+    std::string font = "fonts/DejaVuSans.ttf";  // resource path
+    float fontSize = 36.0f;                     // canvas units per em
+    TextAlignment alignment = TextAlignment::UpperLeft;
+    bool wrap = true;
+    float lineSpacing = 1.0f;  // multiplies the font's line height
+
+    template <class V>
+    void Fields(V& v) {
+        v("text", text);
+        v("font", font);
+        v("fontSize", fontSize);
+        v("colour", colour);
+        v("alignment", alignment);
+        v("wrap", wrap);
+        v("lineSpacing", lineSpacing);
+        v("raycastTarget", raycastTarget);
+    }
+
+    void SetText(std::string t) { text = std::move(t); }
+    const std::string& GetText() const { return text; }
+    // The text laid out in the current rectangle (what Draw draws).
+    TextLayoutResult Layout();
+
+    void Draw(UiDrawContext& context) override;
+
+    // Aspect of a sprite of a named sheet, negative when there is none.
+    static float SpriteAspect(const std::string& sheet, int32_t index);
+};
+
+}  // namespace Engine

@@ -1,0 +1,89 @@
+#include "engine/ui/UiTree.h"
+
+#include "engine/scene/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/UiGraphic.h"
+#include "engine/ui/UiRect.h"
+#include "engine/ui/UiRectMask.h"
+
+#include <algorithm>
+
+namespace Engine {
+namespace {
+
+ClipRect Intersect(const ClipRect& a, const UiBox& b) {
+    ClipRect r{true, b.min, b.max};
+    if (a.enabled) {
+        r.min = glm::max(a.min, b.min);
+        r.max = glm::max(glm::min(a.max, b.max), r.min);
+    }
+    return r;
+}
+
+void Walk(SceneObject& o, UiElement state, std::vector<UiElement>& out) {
+    if (!o.IsActiveInHierarchy()) return;
+    for (const auto& c : o.Components()) {
+        auto* g = dynamic_cast<CanvasGroup*>(c.get());
+        if (g && g->IsActiveAndEnabled()) {
+            state.alpha *= Clamp01(g->alpha);
+            state.blocksPointer = state.blocksPointer && g->blocksPointer;
+        }
+    }
+    for (const auto& c : o.Components()) {
+        auto* graphic = dynamic_cast<UiGraphic*>(c.get());
+        if (graphic && graphic->IsActiveAndEnabled()) {
+            UiElement e = state;
+            e.graphic = graphic;
+            out.push_back(e);
+        }
+    }
+    const UiRectMask* mask = o.GetComponent<UiRectMask>();
+    if (mask && mask->IsActiveAndEnabled()) {
+        if (UiRect* r = o.GetComponent<UiRect>()) state.clip = Intersect(state.clip, r->ScreenBox());
+    }
+    for (Transform* child : o.GetTransform().Children())
+        Walk(child->Object(), state, out);
+}
+
+bool Passive(const Component& c) {
+    return dynamic_cast<const UiRect*>(&c) || dynamic_cast<const UiGraphic*>(&c) ||
+           dynamic_cast<const Canvas*>(&c) || dynamic_cast<const CanvasScaler*>(&c) ||
+           dynamic_cast<const CanvasGroup*>(&c) || dynamic_cast<const UiRectMask*>(&c);
+}
+
+}  // namespace
+
+void UiTree::Collect(Canvas& canvas, std::vector<UiElement>& out) {
+    out.clear();
+    canvas.ApplyLayout();
+    Walk(canvas.Object(), UiElement{}, out);
+}
+
+UiGraphic* UiTree::Raycast(const Scene& scene, Vec2 screen) {
+    std::vector<Canvas*> canvases;
+    Canvas::AllInDrawOrder(scene, canvases);
+    std::vector<UiElement> elements;
+    for (auto c = canvases.rbegin(); c != canvases.rend(); ++c) {
+        Collect(**c, elements);
+        for (auto e = elements.rbegin(); e != elements.rend(); ++e) {
+            if (!e->graphic->raycastTarget || !e->blocksPointer) continue;
+            if (e->clip.enabled && !UiBox{e->clip.min, e->clip.max}.Contains(screen)) continue;
+            if (e->graphic->Rect().ContainsScreenPoint(screen)) return e->graphic;
+        }
+    }
+    return nullptr;
+}
+
+SceneObject* UiTree::Receiver(UiGraphic& hit) {
+    for (SceneObject* o = &hit.Object(); o != nullptr; o = o->Parent()) {
+        for (const auto& c : o->Components()) {
+            if (!c->IsDestroyRequested() && !Passive(*c)) return o;
+        }
+        if (o->GetComponent<Canvas>() != nullptr) break;
+    }
+    return &hit.Object();
+}
+
+}  // namespace Engine
