@@ -2,7 +2,7 @@
 
 #include "core/CoreComponents.h"
 #include "engine/scene/ComponentRegistry.h"
-#include "game/assembly/AssembleData.h"
+#include "game/car/AssembleData.h"
 #include "game/assembly/AssemblyGrid.h"
 #include "game/assembly/Block2D.h"
 #include "game/assembly/Canvas3D.h"

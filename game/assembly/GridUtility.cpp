@@ -2,7 +2,7 @@
 
 #include "core/Singleton.h"
 #include "engine/log/Log.h"
-#include "game/assembly/AssembleData.h"
+#include "game/car/AssembleData.h"
 #include "game/assembly/AssemblyGrid.h"
 #include "game/assembly/Block2D.h"
 #include "game/assembly/Canvas3D.h"

@@ -3,7 +3,7 @@
 // its occupancy, and blocks made to order.
 
 #include "core/Singleton.h"
-#include "game/assembly/AssembleData.h"
+#include "game/car/AssembleData.h"
 #include "game/assembly/AssemblyGrid.h"
 #include "game/assembly/Block2D.h"
 #include "game/assembly/Canvas3D.h"
