@@ -6,9 +6,15 @@
 #include <cmath>
 
 namespace Engine {
+namespace {
+
+uint64_t g_changeCount = 0;
+
+}  // namespace
 
 void Transform::MarkDirty() {
     // The whole subtree moves with this transform, so every pose version moves on.
+    ++g_changeCount;
     ++poseVersion_;
     dirty_ = true;
     for (Transform* c : children_) c->MarkDirty();
@@ -32,6 +38,7 @@ void Transform::Refresh() const {
 }
 
 uint32_t Transform::PoseVersion() const { return poseVersion_; }
+uint64_t Transform::ChangeCount() { return g_changeCount; }
 
 void Transform::SetLocalPosition(Vec3 p) {
     localPosition_ = p;

@@ -65,6 +65,9 @@ public:
 
     // Counts every change of this transform's world pose (own or inherited).
     uint32_t PoseVersion() const;
+    // Counts pose changes of all transforms, so a cache of world poses can tell
+    // at a glance that nothing has moved since it last looked.
+    static uint64_t ChangeCount();
 
 private:
     friend class SceneObject;

@@ -1,0 +1,70 @@
+#include "engine/physics/PairTracker.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace Engine {
+
+PairTracker::Key PairTracker::KeyOf(const Component& a, const Component& b) {
+    auto pack = [](Handle h) { return (static_cast<uint64_t>(h.index) << 32) | h.generation; };
+    return {pack(a.GetHandle()), pack(b.GetHandle())};
+}
+
+void PairTracker::Add(Component& a, Component& b, bool touching, uint32_t source) {
+    entries_.push_back({KeyOf(a, b), &a, &b, touching, source});
+}
+
+void PairTracker::Finish() {
+    started_.clear();
+    ended_.clear();
+    nextLive_.clear();
+    nextKeys_.clear();
+    groups_.clear();
+
+    order_.resize(entries_.size());
+    std::iota(order_.begin(), order_.end(), 0u);
+    // By key, then by arrival: each group's earliest entry comes first.
+    std::sort(order_.begin(), order_.end(), [&](uint32_t x, uint32_t y) {
+        return entries_[x].key < entries_[y].key || (entries_[x].key == entries_[y].key && x < y);
+    });
+
+    for (uint32_t i = 0; i < order_.size();) {
+        const Key key = entries_[order_[i]].key;
+        bool touching = false;
+        uint32_t j = i;
+        for (; j < order_.size() && entries_[order_[j]].key == key; ++j) {
+            touching = touching || entries_[order_[j]].touching;
+        }
+        bool wasLive = std::binary_search(liveKeys_.begin(), liveKeys_.end(), key);
+        bool keep = touching || wasLive;
+        groups_.push_back({i, j, keep, keep && !wasLive});
+        if (keep) nextKeys_.push_back(key);
+        i = j;
+    }
+
+    // Groups in the order of their earliest entries.
+    byArrival_.resize(groups_.size());
+    std::iota(byArrival_.begin(), byArrival_.end(), 0u);
+    std::sort(byArrival_.begin(), byArrival_.end(),
+              [&](uint32_t x, uint32_t y) { return order_[groups_[x].begin] < order_[groups_[y].begin]; });
+    for (uint32_t g : byArrival_) {
+        const Group& group = groups_[g];
+        if (!group.keep) continue;
+        const Entry& e = entries_[order_[group.begin]];
+        nextLive_.push_back({e.key, Ref<Component>(e.a), Ref<Component>(e.b)});
+        if (group.isNew) {
+            started_.push_back(
+                {Ref<Component>(e.a), Ref<Component>(e.b), group.begin, group.end - group.begin});
+        }
+    }
+
+    for (const Live& l : live_) {
+        if (!std::binary_search(nextKeys_.begin(), nextKeys_.end(), l.key)) {
+            ended_.push_back({l.a, l.b, 0, 0});
+        }
+    }
+    std::swap(live_, nextLive_);
+    std::swap(liveKeys_, nextKeys_);
+}
+
+}  // namespace Engine
