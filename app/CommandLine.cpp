@@ -16,9 +16,12 @@ bool ParseNumber(const std::string& text, T& out) {
 
 std::string Usage() {
     return "usage: fennel [--headless] [--frames N] [--seed S] [--frame-delta SECONDS] [--store FILE]\n"
+           "              [--screenshot OUT.png] [--size WIDTHxHEIGHT]\n"
            "       fennel --validate FILE...\n"
            "  --headless          run without a window, with a fixed frame step\n"
            "  --frames N          stop after N frames\n"
+           "  --screenshot FILE   write the last frame as a PNG (offscreen when headless)\n"
+           "  --size WxH          window or screen size in pixels (default 720x1280)\n"
            "  --seed S            seed of the shared random generator (default 1)\n"
            "  --frame-delta SEC   seconds per headless frame (default 1/60)\n"
            "  --store FILE        the player's progress file (default: $XDG_DATA_HOME/fennel/player.sqlite3)\n"
@@ -58,6 +61,22 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
             const std::string* v = value("--frame-delta");
             if (!v || !ParseNumber(*v, o.frameDelta) || !(o.frameDelta > 0.0)) {
                 if (v) error = "--frame-delta needs a positive number of seconds, got '" + *v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--screenshot") {
+            const std::string* v = value("--screenshot");
+            if (!v || v->empty()) {
+                if (v) error = "--screenshot needs a file path";
+                return std::nullopt;
+            }
+            o.screenshot = *v;
+        } else if (a == "--size") {
+            const std::string* v = value("--size");
+            size_t x = v ? v->find('x') : std::string::npos;
+            if (!v || x == std::string::npos || !ParseNumber(v->substr(0, x), o.width) ||
+                !ParseNumber(v->substr(x + 1), o.height) || o.width < 16 || o.height < 16 || o.width > 8192 ||
+                o.height > 8192) {
+                if (v) error = "--size needs WIDTHxHEIGHT in pixels (16 to 8192), got '" + *v + "'";
                 return std::nullopt;
             }
         } else if (a == "--store") {

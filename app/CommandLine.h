@@ -14,6 +14,9 @@ struct Options {
     uint64_t seed = 1;               // shared random generator seed
     double frameDelta = 1.0 / 60.0;  // seconds per headless frame
     std::string store;               // player store file; empty: the default place
+    std::string screenshot;          // write the last frame here as a PNG
+    int width = 720;                 // window or screen pixels
+    int height = 1280;
     std::vector<std::string> validate;  // files to check instead of playing
     bool help = false;
 };

@@ -1,38 +1,23 @@
-// fennel: the game, its headless runner and the authoring commands.
+// fennel: the game in a window, its headless runner and the authoring commands.
 
 #include "app/CommandLine.h"
-#include "core/Bootstrap.h"
-#include "engine/app/EngineLoop.h"
+#include "app/GameSession.h"
 #include "engine/log/Log.h"
-#include "engine/math/Random.h"
-#include "engine/scene/ComponentRegistry.h"
+#include "engine/platform/WindowHost.h"
+#include "engine/render/Screen.h"
 #include "engine/scene/Instantiate.h"
-#include "engine/scene/Scene.h"
-#include "engine/store/PlayerStore.h"
-#include "game/GameComponents.h"
-#include "game/GameSystems.h"
-#include "sdk/SDKManagerAnalytics.h"
-#include "sdk/SDKManagerSocial.h"
 
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr const char* kMainScene = "Main.scene";
-
-void RegisterEverything() { Fennel::RegisterGameComponents(Engine::ComponentRegistry::Global()); }
-
-// What Bootstrap starts: the SDK managers in its creation step, then the game's systems.
-Fennel::Bootstrap::Startup GameStartup() {
-    return {{[] { CommonSDK::SDKManagerAnalytics::Instance().Init(); },
-             [] { CommonSDK::SDKManagerSocial::Instance().Init(); }},
-            Fennel::GameSystems()};
-}
+using Fennel::App::GameSession;
+using Fennel::App::Options;
 
 int Validate(const std::vector<std::string>& files) {
+    Fennel::App::RegisterAllComponents();
     size_t total = 0;
     for (const std::string& file : files) {
         std::vector<std::string> errors = Engine::ValidateFile(file);
@@ -45,23 +30,34 @@ int Validate(const std::vector<std::string>& files) {
     return total == 0 ? 0 : 1;
 }
 
-int RunHeadless(const Fennel::App::Options& options) {
-    Engine::Random::Seed(options.seed);
-    Engine::PlayerStore::SetActive(std::make_unique<Engine::PlayerStore>(
-        options.store.empty() ? Engine::PlayerStore::DefaultFile() : std::filesystem::path(options.store)));
-    Fennel::Bootstrap::Configure(GameStartup());
-    Engine::Scene scene;
-    Engine::Scene::SetActive(&scene);
-    const Engine::Template* main = Engine::TemplateLibrary::Global().Load(kMainScene);
-    if (!main || !Engine::LoadScene(*main, scene)) {
-        Engine::Log::Error(std::string("the main scene ") + kMainScene + ".json does not load");
-        return 1;
+int RunHeadless(const Options& o) {
+    Engine::Screen::SetSize(o.width, o.height);
+    GameSession session(o.store, o.seed);
+    if (!session.LoadMainScene()) return 1;
+    uint64_t frames = o.frames.value_or(600);
+    if (!o.screenshot.empty()) {
+        std::string error;
+        bool ok = Engine::CaptureFrames(session.Loop(), {o.width, o.height, frames, o.frameDelta, 4, o.screenshot}, &error);
+        if (!ok) Engine::Log::Error("screenshot: " + error);
+        return ok ? 0 : 1;
     }
-    Engine::EngineLoop loop(scene);
-    uint64_t frames = options.frames.value_or(600);
-    loop.RunFrames(frames, options.frameDelta);
+    session.Driver().RunFrames(frames, o.frameDelta);
     Engine::Log::Info("headless run finished after " + std::to_string(frames) + " frames");
     return 0;
+}
+
+int RunWindow(const Options& o) {
+    Engine::WindowOptions window;
+    window.width = o.width;
+    window.height = o.height;
+    Engine::WindowHost host(window);
+    GameSession session(o.store, o.seed);
+    session.Driver().renderer = &host.GetRenderer();
+    if (!session.LoadMainScene()) return 1;
+    Engine::RunOptions run;
+    run.frames = o.frames.value_or(0);
+    run.screenshotPath = o.screenshot;
+    return host.Run(session.Driver(), run) ? 0 : 1;
 }
 
 }  // namespace
@@ -78,11 +74,6 @@ int main(int argc, char** argv) {
         std::fputs(Fennel::App::Usage().c_str(), stdout);
         return 0;
     }
-    RegisterEverything();
     if (!options->validate.empty()) return Validate(options->validate);
-    if (!options->headless) {
-        std::fputs("fennel: this build has no window yet; run with --headless\n", stderr);
-        return 2;
-    }
-    return RunHeadless(*options);
+    return options->headless ? RunHeadless(*options) : RunWindow(*options);
 }

@@ -2,32 +2,65 @@
 
 #include "core/CoreComponents.h"
 #include "engine/scene/ComponentRegistry.h"
-#include "game/car/AssembleData.h"
 #include "game/assembly/AssemblyGrid.h"
 #include "game/assembly/Block2D.h"
+#include "game/assembly/BlockDraggingArea.h"
 #include "game/assembly/Canvas3D.h"
+#include "game/assembly/Grid3DLayout.h"
+#include "game/assembly/MaterialChanger.h"
 #include "game/assembly/NPC.h"
 #include "game/assembly/NpcCommandRecorder.h"
+#include "game/assembly/PickupBlock.h"
+#include "game/car/AssembleData.h"
+#include "game/car/Car.h"
+#include "game/car/CarSettings.h"
+#include "game/car/Parts.h"
+#include "game/flow/AspectRatioLogger.h"
+#include "game/flow/ProgressBar.h"
+#include "kit/ui/FadeManager.h"
 
 namespace Fennel {
-
 namespace {
+
+void RegisterCarComponents(Engine::ComponentRegistry& registry) {
+    registry.Register<Car>("Car");
+    registry.Register<CarSettings>("CarSettings");
+    registry.Register<AssembleData>("AssembleData");
+    registry.Register<Wheel>("Wheel");
+    registry.Register<Wing>("Wing");
+    registry.Register<Jet>("Jet");
+    registry.Register<Ship>("Ship");
+    registry.Register<Glider>("Glider");
+    registry.Register<Rotating>("Rotating");
+    registry.Register<WaterArea>("WaterArea");
+}
 
 void RegisterAssemblyComponents(Engine::ComponentRegistry& registry) {
     registry.Register<Block2D>("Block2D");
     registry.Register<AssemblyGrid>("AssemblyGrid");
     registry.Register<Canvas3D>("Canvas3D");
     registry.Register<Canvas3DGroup>("Canvas3DGroup");
-    registry.Register<AssembleData>("AssembleData");
+    registry.Register<MaterialChanger>("MaterialChanger");
     registry.Register<NPC>("NPC");
     registry.Register<NpcCommandRecorder>("NpcCommandRecorder");
+    registry.Register<PickupBlock>("PickupBlock");
+    registry.Register<Grid3DLayout>("Grid3DLayout");
+    registry.Register<BlockDraggingArea>("BlockDraggingArea");
+}
+
+void RegisterFlowComponents(Engine::ComponentRegistry& registry) {
+    registry.Register<ProgressBar>("ProgressBar");
+    registry.Register<AspectRatioLogger>("AspectRatioLogger");
+    registry.Register<CommonFennelHC::FadeManager>("FadeManager");
 }
 
 }  // namespace
 
 void RegisterGameComponents(Engine::ComponentRegistry& registry) {
     RegisterCoreComponents(registry);
+    RegisterCarComponents(registry);
     RegisterAssemblyComponents(registry);
+    RegisterFlowComponents(registry);
 }
 
 }  // namespace Fennel

@@ -9,6 +9,7 @@
 #include "engine/util/TypeKey.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -52,11 +53,15 @@ public:
         t.add = [](SceneObject& o) -> Component& { return o.AddComponent<T>(); };
         if constexpr (FieldRecord<T>) {
             t.fields = [](Component& c, FieldVisitor& v) { static_cast<T&>(c).Fields(v); };
+            T probe;
+            CheckFieldNames(t.name, [&](FieldVisitor& v) { probe.Fields(v); });
         }
         return Add(std::move(t));
     }
 
     const ComponentType* Find(std::string_view name) const;
+    // A string literal would otherwise pick the TypeKey overload.
+    const ComponentType* Find(const char* name) const { return Find(std::string_view(name)); }
     const ComponentType* Find(TypeKey key) const;
     // The name of a registered type, or a placeholder for messages.
     std::string NameOf(TypeKey key) const;
@@ -68,6 +73,8 @@ public:
 
 private:
     ComponentType& Add(ComponentType type);
+    // "type" and "id" name the component in scene data; a field may not use them.
+    static void CheckFieldNames(const std::string& typeName, const std::function<void(FieldVisitor&)>& visit);
     std::deque<ComponentType> types_;  // stable addresses
 };
 

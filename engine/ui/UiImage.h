@@ -37,7 +37,7 @@ public:
         v("sprite", sprite);
         v("colour", colour);
         v("raycastTarget", raycastTarget);
-        v("type", type);
+        v("imageType", type);
         v("pixelsPerUnit", pixelsPerUnit);
         v("fillMethod", fillMethod);
         v("fillFromEnd", fillFromEnd);

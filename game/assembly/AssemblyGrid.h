@@ -4,6 +4,7 @@
 // AssemblyGrid singleton when a level loads; every grid query reads it.
 
 #include "core/IComponentData.h"
+#include "engine/render/Material.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Transform.h"
@@ -22,8 +23,15 @@ public:
     Engine::Ref<Engine::Transform> CanvasPivotTransform;
     float CanvasCellSize = 1.0f;     // scene units: edge of one cell on the canvas
     float LineWidth = 0.02f;         // scene units
+    Engine::Material GridLineMaterialThick;  // even-numbered lines
+    Engine::Material GridLineMaterialThin;   // odd-numbered lines
     Engine::Ref<Engine::Transform> drawWorldPivot;  // debug drawing of the world grid only
     float canvasLineOffset = 0.0f;   // scene units: extra lift of the lines toward the camera
+
+    // A line object under the grid, on the 3D canvas layer.
+    Engine::SceneObject& CreateLine(bool isThin);
+    // Lines through every grid point: rows, then columns; even ones thick, odd ones thin.
+    void DrawGrid();
 
     template <class V>
     void Fields(V& v) {
@@ -33,9 +41,14 @@ public:
         v("CanvasPivotTransform", CanvasPivotTransform);
         v("CanvasCellSize", CanvasCellSize);
         v("LineWidth", LineWidth);
+        v("GridLineMaterialThick", GridLineMaterialThick);
+        v("GridLineMaterialThin", GridLineMaterialThin);
         v("drawWorldPivot", drawWorldPivot);
         v("canvasLineOffset", canvasLineOffset);
     }
+
+protected:
+    void OnStart() override { DrawGrid(); }
 };
 
 }  // namespace Fennel

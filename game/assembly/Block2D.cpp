@@ -1,11 +1,26 @@
 #include "game/assembly/Block2D.h"
 
+#include "core/Singleton.h"
+#include "engine/ui/PointerEvent.h"
+
 namespace Fennel {
 
 void Block2D::SetUi(bool isGrid) {
     isGridUI = isGrid;
     if (GridObj) GridObj->SetActive(isGrid);
     if (ItemStockObj) ItemStockObj->SetActive(!isGrid);
+}
+
+void Block2D::OnPointerDown(const Engine::PointerEvent& e) {
+    Singleton::Events().OnGrabBlockInput.Invoke(this, Engine::Vec3(e.position, 0.0f));
+}
+
+void Block2D::OnDrag(const Engine::PointerEvent& e) {
+    Singleton::Events().OnDragBlockInput.Invoke(this, Engine::Vec3(e.position, 0.0f));
+}
+
+void Block2D::OnPointerUp(const Engine::PointerEvent& e) {
+    Singleton::Events().OnReleaseBlockInput.Invoke(this, Engine::Vec3(e.position, 0.0f));
 }
 
 void Block2D::HideUI() {

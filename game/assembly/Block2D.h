@@ -42,6 +42,11 @@ public:
 
     void OnEdited() override { SetUi(isGridUI); }
 
+    // Pointer events become the block input channels (pointer position in pixels, z = 0).
+    void OnPointerDown(const Engine::PointerEvent& e) override;
+    void OnDrag(const Engine::PointerEvent& e) override;
+    void OnPointerUp(const Engine::PointerEvent& e) override;
+
     template <class V>
     void Fields(V& v) {
         v("IsDraggable", IsDraggable);

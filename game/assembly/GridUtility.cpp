@@ -1,6 +1,11 @@
 #include "game/assembly/GridUtility.h"
 
+#include "core/Definitions.h"
+#include "core/Main.h"
 #include "core/Singleton.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/render/Camera.h"
 #include "engine/log/Log.h"
 #include "game/car/AssembleData.h"
 #include "game/assembly/AssemblyGrid.h"
@@ -46,6 +51,25 @@ AssemblyGrid& GridUtility::Grid() {
     AssemblyGrid* grid = Singleton::Entities().GetSingleton<AssemblyGrid>();
     if (!grid) throw std::logic_error("no assembly grid is registered: no canvas has been chosen");
     return *grid;
+}
+
+bool GridUtility::MousePosToCanvasPos(Vec3 screenPos, Vec3& canvasPos) {
+    canvasPos = Vec3(0.0f);
+    Main* main = Singleton::Entities().GetSingleton<Main>();
+    Engine::Camera* camera = main ? main->GUICamera.Get() : nullptr;
+    if (!camera) return false;
+    Engine::Ray ray = camera->RayFromScreen({screenPos.x, screenPos.y});
+    Engine::RaycastHit hit;
+    if (!Engine::Physics::RayCast(ray.origin, ray.direction, rayDist, Definitions::Mask_DragArea, hit)) return false;
+    canvasPos = hit.point;
+    return true;
+}
+
+bool GridUtility::MousePosToNearestCell(Vec3 screenPos, Vec2i& index) {
+    Vec3 canvasPos;
+    bool hit = MousePosToCanvasPos(screenPos, canvasPos);
+    index = CanvasPosToNearestCell(canvasPos);
+    return hit;
 }
 
 Vec2i GridUtility::CanvasPosToNearestCell(Vec3 canvasPos) {

@@ -27,6 +27,12 @@ public:
     // The registered grid; throws std::logic_error when no canvas has been chosen.
     static AssemblyGrid& Grid();
 
+    // The point on the canvas's drag area under a screen pixel: a ray from the GUI
+    // camera, rayDist long, on the drag-area layer. (0, 0, 0) and false on a miss.
+    static bool MousePosToCanvasPos(Engine::Vec3 screenPos, Engine::Vec3& canvasPos);
+    // The grid point nearest to the drag-area point under a screen pixel; after a
+    // miss, the one nearest to (0, 0, 0).
+    static bool MousePosToNearestCell(Engine::Vec3 screenPos, Engine::Vec2i& index);
     // The grid point nearest to a canvas position; not clamped to the grid. Halves round up.
     static Engine::Vec2i CanvasPosToNearestCell(Engine::Vec3 canvasPos);
     static bool IsInGrid(Engine::Vec2i index);

@@ -1,0 +1,43 @@
+#pragma once
+// Everything one run of the game needs: the player store, the registered
+// component types, the scene with its physics world and engine loop, the frame
+// driver (input, pointer events, drawing) and the main scene loaded into it.
+
+#include "engine/app/EngineLoop.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/FrameDriver.h"
+
+#include <filesystem>
+#include <string>
+
+namespace Fennel::App {
+
+// Registers every loadable component type: the engine's and the game's.
+void RegisterAllComponents();
+
+class GameSession {
+public:
+    // `storeFile` empty: the player's default store.
+    GameSession(const std::filesystem::path& storeFile, uint64_t seed);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    // Loads the main scene; false (logged) when it does not load.
+    bool LoadMainScene(const std::string& resourcePath = "Main.scene");
+
+    Engine::Scene& GetScene() { return scene_; }
+    Engine::EngineLoop& Loop() { return loop_; }
+    Engine::FrameDriver& Driver() { return driver_; }
+
+private:
+    void OnApplicationPause(bool paused);
+
+    Engine::Scene scene_;
+    Engine::PhysicsWorld physics_{scene_};
+    Engine::EngineLoop loop_{scene_};
+    Engine::FrameDriver driver_{loop_};
+};
+
+}  // namespace Fennel::App

@@ -1,0 +1,174 @@
+#include "game/assembly/AssembleSystem.h"
+
+#include "core/Level.h"
+#include "core/Main.h"
+#include "core/Player.h"
+#include "core/Singleton.h"
+#include "engine/log/Log.h"
+#include "engine/render/ParticleEffect.h"
+#include "engine/scene/Instantiate.h"
+#include "game/car/AssembleData.h"
+#include "game/assembly/AssemblyGrid.h"
+#include "game/assembly/Block2D.h"
+#include "game/assembly/Canvas3D.h"
+#include "game/assembly/GridUtility.h"
+#include "game/assembly/MaterialChanger.h"
+#include "game/assembly/NPC.h"
+#include "game/car/Car.h"
+
+#include <algorithm>
+
+namespace Fennel {
+namespace {
+
+// The car's grid; a car without one cannot take blocks.
+AssembleData* DataOf(Car& car) {
+    AssembleData* data = car.AssembleData.Get();
+    if (!data) Engine::Log::Error("car '" + car.Object().Name() + "' has no AssembleData");
+    return data;
+}
+
+void CopyMaterialVariant(Block2D& block, Engine::SceneObject& instance) {
+    MaterialChanger* from = block.Object().GetComponentInChildren<MaterialChanger>(true);
+    MaterialChanger* to = instance.GetComponent<MaterialChanger>();
+    if (!from || !to) return;
+    to->targetIndex = from->targetIndex;
+    to->SetMaterial();
+}
+
+}  // namespace
+
+AssembleSystem::AssembleSystem() {
+    GameEvent& e = Singleton::Events();
+    e.OnLevelLoaded.AddListener<&AssembleSystem::OnLevelLoaded>(this);
+    e.OnBlockPlaced.AddListener<&AssembleSystem::OnBlockPlaced>(this);
+    e.OnBlockReturned.AddListener<&AssembleSystem::OnBlockReturned>(this);
+    e.DestroyBlock.AddListener<&AssembleSystem::DestroyBlock>(this);
+    e.RaceEnd.AddListener<&AssembleSystem::RaceEnd>(this);
+}
+
+void AssembleSystem::OnDestroy() {
+    GameEvent& e = Singleton::Events();
+    e.OnLevelLoaded.RemoveListener<&AssembleSystem::OnLevelLoaded>(this);
+    e.OnBlockPlaced.RemoveListener<&AssembleSystem::OnBlockPlaced>(this);
+    e.OnBlockReturned.RemoveListener<&AssembleSystem::OnBlockReturned>(this);
+    e.DestroyBlock.RemoveListener<&AssembleSystem::DestroyBlock>(this);
+    e.RaceEnd.RemoveListener<&AssembleSystem::RaceEnd>(this);
+}
+
+void AssembleSystem::OnLevelLoaded() {
+    EntityManager& entities = Singleton::Entities();
+    Canvas3DGroup* group = entities.GetSingleton<Canvas3DGroup>();
+    Engine::Vec2i offset = group && group->CurrentCanvas ? group->CurrentCanvas->InitIndexOffset : Engine::Vec2i(0);
+    const AssemblyGrid& grid = GridUtility::Grid();
+    for (Car* car : entities.GetComponents<Car>()) {
+        if (AssembleData* data = DataOf(*car)) data->Fill.Reset(grid.Row, grid.Col);
+    }
+    Level* level = entities.GetSingleton<Level>();
+    Player* player = entities.GetSingleton<Player>();
+    NPC* npc = entities.GetSingleton<NPC>();
+    // Gathered first: placing blocks raises channels whose handlers must not meet a changing set.
+    std::vector<Block2D*> blocks;
+    for (Block2D* b : entities.GetComponents<Block2D>()) blocks.push_back(b);
+    int32_t n = 1;
+    for (Block2D* block : blocks) {
+        block->ID = n;
+        if (block->IsDraggable) {
+            Engine::SceneObject* part =
+                Engine::Instantiate(block->Block3DPrefab, level ? &level->GetTransform() : nullptr);
+            block->Block3DInstance = part;
+            if (part) {
+                CopyMaterialVariant(*block, *part);
+                part->SetActive(false);
+            }
+        }
+        ++n;
+        if (block->InitOnGrid) {
+            Engine::Vec2i index = block->InitialIndex + offset;
+            block->GetTransform().SetPosition(GridUtility::IndexToCanvasPos(index));
+            Car* car = block->isNpc ? (npc ? npc->Car.Get() : nullptr) : (player ? player->car.Get() : nullptr);
+            Singleton::Events().OnBlockPlaced.Invoke(car, block, index);
+        }
+    }
+}
+
+void AssembleSystem::OnBlockPlaced(Car* car, Block2D* block, Engine::Vec2i index) {
+    if (!car || !block) {
+        Engine::Log::Warning(std::string("a block placement without ") + (car ? "a block" : "a car") + " is ignored");
+        return;
+    }
+    AssembleData* data = DataOf(*car);
+    if (!data) return;
+    for (const auto& crashed : data->CrashedBlocks) {
+        if (crashed && crashed->Block3DInstance) crashed->Block3DInstance->SetActive(false);
+    }
+    data->CrashedBlocks.clear();
+    if (!AssembleBlock(*car, *block, index)) return;
+    Singleton::Events().OnBlockAdded.Invoke(car, block);
+}
+
+bool AssembleSystem::AssembleBlock(Car& car, Block2D& block, Engine::Vec2i index) {
+    AssembleData* data = DataOf(car);
+    if (!data) return false;
+    DisassembleBlock(car, block);
+    if (!GridUtility::AddBlockToGrid(*data, block, index)) return false;
+    data->assembled2d.push_back(&block);
+    Engine::SceneObject* part = block.Block3DInstance.Get();
+    Engine::Transform* pivot = data->WorldPivot ? data->WorldPivot.Get() : &car.GetTransform();
+    if (!part) {
+        Engine::Log::Warning("block '" + block.Object().Name() + "' is on the grid of '" + car.Object().Name() +
+                             "' without a 3D part (it is not draggable)");
+        return true;
+    }
+    Engine::Transform& t = part->GetTransform();
+    t.SetParent(pivot, false);
+    t.SetLocalRotation(Engine::IdentityQuat());
+    t.SetPosition(GridUtility::IndexToWorldPos(*pivot, index));
+    part->SetActive(true);
+    return true;
+}
+
+bool AssembleSystem::DisassembleBlock(Car& car, Block2D& block) {
+    AssembleData* data = DataOf(car);
+    if (!data) return false;
+    auto it = std::find_if(data->assembled2d.begin(), data->assembled2d.end(),
+                           [&](const auto& b) { return b.Get() == &block; });
+    if (it == data->assembled2d.end()) {
+        GridUtility::RemoveFromGrid(*data, block);
+        return false;
+    }
+    data->assembled2d.erase(it);
+    GridUtility::RemoveFromGrid(*data, block);
+    if (block.Block3DInstance) block.Block3DInstance->SetActive(false);
+    return true;
+}
+
+void AssembleSystem::OnBlockReturned(Car* car, Block2D* block) {
+    if (!car || !block) return;
+    if (DisassembleBlock(*car, *block)) Singleton::Events().OnBlockRemoved.Invoke(car, block);
+}
+
+void AssembleSystem::DestroyBlock(Car* car, Block2D* block) {
+    if (!car || !block) {
+        Engine::Log::Warning("DestroyBlock without a car or a block is ignored");
+        return;
+    }
+    Engine::Vec3 where = block->Block3DInstance ? block->Block3DInstance->GetTransform().Position()
+                                                : car->GetTransform().Position();
+    DisassembleBlock(*car, *block);
+    block->Object().SetActive(false);
+    Main* main = Singleton::Entities().GetSingleton<Main>();
+    if (Engine::ParticleEffect* effect = main ? main->BlockDestroyExplosionParticle.Get() : nullptr) {
+        effect->GetTransform().SetPosition(where);
+        effect->GetTransform().SetParent(&car->GetTransform(), true);
+        effect->Play();
+    }
+}
+
+void AssembleSystem::RaceEnd() {
+    Main* main = Singleton::Entities().GetSingleton<Main>();
+    Engine::ParticleEffect* effect = main ? main->BlockDestroyExplosionParticle.Get() : nullptr;
+    if (effect) effect->GetTransform().SetParent(&main->GetTransform(), true);
+}
+
+}  // namespace Fennel

@@ -1,0 +1,124 @@
+#include "game/assembly/BlockDragSystem.h"
+
+#include "core/Main.h"
+#include "core/Player.h"
+#include "core/Singleton.h"
+#include "engine/render/Camera.h"
+#include "engine/time/Time.h"
+#include "game/assembly/Block2D.h"
+#include "game/assembly/DragData.h"
+#include "game/assembly/GridUtility.h"
+#include "game/car/AssembleData.h"
+#include "game/car/Car.h"
+#include "kit/VibrationType.h"
+
+#include <memory>
+
+namespace Fennel {
+namespace {
+
+using CommonFennelHC::VibrationType;
+using Engine::Vec2i;
+using Engine::Vec3;
+
+Car* PlayersCar() {
+    Player* player = Singleton::Entities().GetSingleton<Player>();
+    return player ? player->car.Get() : nullptr;
+}
+
+}  // namespace
+
+BlockDragSystem::BlockDragSystem() {
+    GameEvent& e = Singleton::Events();
+    e.OnGrabBlockInput.AddListener<&BlockDragSystem::OnGrabBlock>(this);
+    e.OnDragBlockInput.AddListener<&BlockDragSystem::OnDragBlock>(this);
+    e.OnReleaseBlockInput.AddListener<&BlockDragSystem::OnReleaseBlock>(this);
+}
+
+void BlockDragSystem::OnDestroy() {
+    GameEvent& e = Singleton::Events();
+    e.OnGrabBlockInput.RemoveListener<&BlockDragSystem::OnGrabBlock>(this);
+    e.OnDragBlockInput.RemoveListener<&BlockDragSystem::OnDragBlock>(this);
+    e.OnReleaseBlockInput.RemoveListener<&BlockDragSystem::OnReleaseBlock>(this);
+}
+
+void BlockDragSystem::OnGrabBlock(Block2D* block, Vec3 pointer) {
+    if (!block || !block->IsDraggable) return;
+    Main* main = Singleton::Entities().GetSingleton<Main>();
+    Engine::Camera* camera = main ? main->GUICamera.Get() : nullptr;
+    Vec3 position = block->GetTransform().Position();
+    block->DragOffset = (camera ? camera->ProjectToScreen(position) : pointer) - pointer;
+    auto data = std::make_shared<DragData>();
+    Vec2i index = GridUtility::CanvasPosToNearestCell(position);
+    data->PrevState = GridUtility::IsInBound(*block, index) ? BlockState::OnGrid : BlockState::InStock;
+    data->PrevPos = position;
+    Singleton::Entities().SetSingleton(std::move(data));
+    GameEvent& e = Singleton::Events();
+    e.SetBlockState.Invoke(block, BlockState::OnGrid);
+    e.Vibrate.Invoke(VibrationType::Tiny);
+}
+
+void BlockDragSystem::OnDragBlock(Block2D* block, Vec3 pointer) {
+    if (!block || !block->IsDraggable) return;
+    Main* main = Singleton::Entities().GetSingleton<Main>();
+    Vec3 p = pointer + block->DragOffset;
+    Vec3 lift = (main ? main->dragToCameraOffset : 0.0f) * GridUtility::GetCanvasForward();
+    Vec2i index;
+    GridUtility::MousePosToNearestCell(p, index);
+    GameEvent& e = Singleton::Events();
+    if (GridUtility::IsInBound(*block, index)) {
+        block->GetTransform().SetPosition(GridUtility::IndexToCanvasPos(index) + lift);
+        Car* car = PlayersCar();
+        AssembleData* data = car ? car->AssembleData.Get() : nullptr;
+        e.SetEnableBlockOutline.Invoke(block, true, data && GridUtility::IsAttachablePosition(*data, *block, index));
+    } else {
+        Vec3 c;
+        GridUtility::MousePosToCanvasPos(p, c);
+        block->GetTransform().SetPosition(c + lift);
+        e.SetEnableBlockOutline.Invoke(block, false, false);
+    }
+}
+
+void BlockDragSystem::OnReleaseBlock(Block2D* block, Vec3) {
+    if (!block || !block->IsDraggable) return;
+    Vec2i index = GridUtility::CanvasPosToNearestCell(block->GetTransform().Position());
+    Car* car = PlayersCar();
+    GameEvent& e = Singleton::Events();
+    e.SetEnableBlockOutline.Invoke(block, false, false);
+    e.Vibrate.Invoke(VibrationType::Tiny);
+    if (GridUtility::IsInBound(*block, index)) {
+        AssembleData* data = car ? car->AssembleData.Get() : nullptr;
+        if (data && GridUtility::IsAttachablePosition(*data, *block, index)) {
+            block->GetTransform().SetPosition(GridUtility::IndexToCanvasPos(index));
+            e.OnBlockPlaced.Invoke(car, block, GridUtility::CanvasPosToNearestCell(block->GetTransform().Position()));
+        } else if (DragData* drag = Singleton::Entities().GetSingleton<DragData>()) {
+            ReturnBlockToPrevState(*block, *drag);
+        }
+        return;
+    }
+    e.ReturnBlockToStock.Invoke(block, StockReturnTime);
+    e.OnBlockReturned.Invoke(car, block);
+}
+
+void BlockDragSystem::ReturnBlockToPrevState(Block2D& block, const DragData& dragData) {
+    GameEvent& e = Singleton::Events();
+    if (dragData.PrevState == BlockState::OnGrid) {
+        block.StartRoutine(MoveToRoutine(&block.GetTransform(), dragData.PrevPos));
+    } else {
+        e.ReturnBlockToStock.Invoke(&block, StockReturnTime);
+    }
+    e.SetBlockState.Invoke(&block, dragData.PrevState);
+}
+
+Engine::Routine BlockDragSystem::MoveToRoutine(Engine::Transform* transform, Vec3 targetPos) {
+    float t = 0.0f;
+    const Vec3 start = transform->Position();
+    while (t < SlideBackTime) {
+        co_await Engine::NextFrame();
+        t += Engine::Time::Delta();
+        transform->SetPosition(Engine::Lerp(start, targetPos, t / SlideBackTime));
+    }
+    transform->SetPosition(targetPos);
+}
+
+}  // namespace Fennel

@@ -1,0 +1,72 @@
+#include "game/assembly/BlockPickupSystem.h"
+
+#include "core/Main.h"
+#include "core/Player.h"
+#include "core/PlayerCamera.h"
+#include "core/Singleton.h"
+#include "engine/log/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleEffect.h"
+#include "engine/scene/Instantiate.h"
+#include "game/assembly/Block2D.h"
+#include "game/assembly/PickupBlock.h"
+#include "game/car/Car.h"
+
+namespace Fennel {
+namespace {
+
+constexpr float kParticleDistance = 0.5f;  // units along the camera ray
+
+}  // namespace
+
+BlockPickupSystem::BlockPickupSystem() {
+    GameEvent& e = Singleton::Events();
+    e.OnPickUpBlock.AddListener<&BlockPickupSystem::OnPickupBlock>(this);
+    // Last of the level-load handlers: it hides the targets the stock layout showed.
+    e.OnLevelLoaded.InsertAtLastListener<&BlockPickupSystem::OnLevelLoaded>(this);
+}
+
+void BlockPickupSystem::OnDestroy() {
+    GameEvent& e = Singleton::Events();
+    e.OnPickUpBlock.RemoveListener<&BlockPickupSystem::OnPickupBlock>(this);
+    e.OnLevelLoaded.RemoveListener<&BlockPickupSystem::OnLevelLoaded>(this);
+}
+
+void BlockPickupSystem::OnLevelLoaded() {
+    for (PickupBlock* pickup : Singleton::Entities().GetComponents<PickupBlock>()) {
+        if (pickup->TargetBlock) pickup->TargetBlock->HideUI();
+    }
+}
+
+Engine::Vec3 BlockPickupSystem::GetParticlePos(Engine::Vec2 uiPos) {
+    PlayerCamera* pc = Singleton::Entities().GetSingleton<PlayerCamera>();
+    Engine::Camera* camera = pc ? pc->Camera.Get() : nullptr;
+    if (!camera) return Engine::Vec3(uiPos, 0.0f);
+    Engine::Ray ray = camera->RayFromScreen(uiPos);
+    return ray.origin + ray.direction * kParticleDistance;
+}
+
+void BlockPickupSystem::OnPickupBlock(Car* car, PickupBlock* pickup) {
+    if (!pickup) return;
+    pickup->Object().SetActive(false);
+    Player* player = Singleton::Entities().GetSingleton<Player>();
+    if (!car || !player || player->car.Get() != car) return;
+    Block2D* block = pickup->TargetBlock.Get();
+    if (!block) {
+        Engine::Log::Warning("pickup '" + pickup->Object().Name() + "' has no target block; the player gets nothing");
+        return;
+    }
+    block->SetUi(false);
+    Engine::SceneObject* part = Engine::Instantiate(block->Block3DPrefab, &car->GetTransform());
+    block->Block3DInstance = part;
+    if (part) part->SetActive(false);
+    Main* main = Singleton::Entities().GetSingleton<Main>();
+    if (Engine::ParticleEffect* effect = main ? main->UiPickupParticle.Get() : nullptr) {
+        Engine::Vec3 p = block->GetTransform().Position();
+        effect->GetTransform().SetPosition(GetParticlePos({p.x, p.y}));
+        effect->Play();
+    }
+    Singleton::Events().OnNewBlockAddedToStock.Invoke(block);
+}
+
+}  // namespace Fennel

@@ -1,0 +1,24 @@
+#pragma once
+// Pickups on the track: their target blocks stay hidden until picked up; the
+// opponent only takes a pickup away, the player gets its block in the stock.
+
+#include "core/SystemBase.h"
+#include "engine/math/Math.h"
+
+namespace Fennel {
+
+class Car;
+class PickupBlock;
+
+class BlockPickupSystem : public SystemBase {
+public:
+    BlockPickupSystem();
+    void OnDestroy() override;
+
+    void OnLevelLoaded();
+    void OnPickupBlock(Car* car, PickupBlock* pickup);
+    // The point half a unit along the player camera's ray through a screen point.
+    static Engine::Vec3 GetParticlePos(Engine::Vec2 uiPos);
+};
+
+}  // namespace Fennel

@@ -1,0 +1,14 @@
+#include "game/assembly/PickupBlock.h"
+
+#include "core/Singleton.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/SceneObject.h"
+#include "game/car/Car.h"
+
+namespace Fennel {
+
+void PickupBlock::OnTriggerEnter(Engine::Collider& other) {
+    if (Car* car = other.Object().GetComponentInParent<Car>()) Singleton::Events().OnPickUpBlock.Invoke(car, this);
+}
+
+}  // namespace Fennel

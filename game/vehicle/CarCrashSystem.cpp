@@ -1,0 +1,81 @@
+#include "game/vehicle/CarCrashSystem.h"
+
+#include "core/Main.h"
+#include "core/Singleton.h"
+#include "engine/math/Random.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/ParticleEffect.h"
+#include "game/car/AssembleData.h"
+#include "game/assembly/Block2D.h"
+#include "game/assembly/GridUtility.h"
+#include "game/car/Car.h"
+#include "game/car/CarSettings.h"
+#include "game/car/Parts.h"
+
+namespace Fennel {
+namespace {
+
+constexpr float kWreckReturnTime = 0.25f;  // s
+
+}  // namespace
+
+CarCrashSystem::CarCrashSystem() {
+    GameEvent& e = Singleton::Events();
+    e.OnCarHitCrashArea.AddListener<&CarCrashSystem::OnCarHitCrashArea>(this);
+    e.OnCarHitGround.AddListener<&CarCrashSystem::OnCarHitGround>(this);
+}
+
+void CarCrashSystem::OnDestroy() {
+    GameEvent& e = Singleton::Events();
+    e.OnCarHitCrashArea.RemoveListener<&CarCrashSystem::OnCarHitCrashArea>(this);
+    e.OnCarHitGround.RemoveListener<&CarCrashSystem::OnCarHitGround>(this);
+}
+
+void CarCrashSystem::OnCarHitCrashArea(Car* car, const Engine::Collision& collision) {
+    if (!car || collision.contacts.empty()) return;
+    CarSettings* s = Singleton::Entities().GetSingleton<CarSettings>();
+    if (!s) return;
+    const Engine::ContactPoint& contact = collision.contacts.front();
+    if (glm::dot(contact.normal, car->TargetForward) < s->WreckDirectionSimilarity) return;
+    float forwardVelocity = car->Rb ? glm::dot(car->Rb->Velocity(), car->TargetForward) : 0.0f;
+    if (!(car->CurrentSpeed > s->WreckSpeed || forwardVelocity > s->WreckRbSpeed)) return;
+    CarWreck(*car);
+    Main* main = Singleton::Entities().GetSingleton<Main>();
+    if (Engine::ParticleEffect* crash = main ? main->CrashParticle.Get() : nullptr) {
+        crash->GetTransform().SetPosition(contact.point);
+        crash->Play();
+    }
+}
+
+void CarCrashSystem::OnCarHitGround(Car*, const Engine::Collision&) {}
+
+void CarCrashSystem::CarWreck(Car& car) {
+    car.IsMoving = false;
+    car.CurrentSpeed = 0.0f;
+    if (car.Rb) car.Rb->SetKinematic(true);
+    AssembleData& data = *car.AssembleData;
+    const float force = Singleton::Entities().GetSingleton<CarSettings>()->WreckForce;
+    std::vector<Engine::Ref<Block2D>> blocks = data.assembled2d;
+    for (const auto& ref : blocks) {
+        Block2D* block = ref.Get();
+        if (!block) continue;
+        Engine::SceneObject* model = block->Block3DInstance.Get();
+        if (model) {
+            if (Engine::RigidBody* rb = Engine::RigidBody::AddTo(*model)) {
+                rb->AddForce(Engine::Random::OnUnitSphere() * force, Engine::ForceMode::Impulse);
+                data.CrashedBlocks.push_back(block);
+            }
+        }
+        Singleton::Events().ReturnBlockToStock.Invoke(block, kWreckReturnTime);
+    }
+    GridUtility::ClearGrid(data);
+    for (const auto& wing : car.Wings) {
+        if (wing && wing->WindParticle) wing->WindParticle->Stop();
+    }
+    for (const auto& jet : car.Jets) {
+        if (jet && jet->JetParticle) jet->JetParticle->Stop();
+    }
+}
+
+}  // namespace Fennel

@@ -1,0 +1,532 @@
+#include "game/vehicle/CarMovementSystem.h"
+
+#include "core/Definitions.h"
+#include "core/Level.h"
+#include "core/Player.h"
+#include "core/Singleton.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/ParticleEffect.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneObject.h"
+#include "game/car/AssembleData.h"
+#include "game/assembly/AssemblyGrid.h"
+#include "game/assembly/Block2D.h"
+#include "game/assembly/GridUtility.h"
+#include "core/GameState.h"
+#include "game/car/Car.h"
+#include "game/car/CarSettings.h"
+#include "game/car/Parts.h"
+
+#include <algorithm>
+
+namespace Fennel {
+namespace {
+
+using Engine::Quat;
+using Engine::Vec3;
+
+// Fixed values of the motion rules.
+constexpr float kAlignRayLength = 10.0f;      // units
+constexpr float kShareOfMaxSpeedPerWheel = 0.5f;
+constexpr int kMaxDrivingWheels = 2;
+constexpr float kWaterRiseCap = 3.0f;         // units/s
+constexpr float kHoverCellsOne = 8.0f;        // grid cells with one upward propeller
+constexpr float kHoverCellsMore = 16.0f;      // with two or more
+constexpr float kHoverRayLength = 100.0f;     // units
+constexpr float kPropellerWheelFactor = 0.1f;
+constexpr float kCaterpillarTurnRate = 300.0f;   // degrees/s
+constexpr float kFollowFloorTurnRate = 20.0f;    // degrees/s
+constexpr float kTiltResetPitch = 30.0f;         // degrees
+constexpr float kTiltResetYaw = 90.0f;           // degrees: faces world +x
+constexpr float kWheelRaySlant = 45.0f;          // degrees
+constexpr float kPropellerTurnRate = 100.0f;     // degrees/s
+constexpr float kFallingBelow = 0.1f;            // units/s of world-y velocity
+constexpr float kFallDriftZ = 5.0f;              // units/s of world-z velocity
+constexpr float kGlideTurnRate = 50.0f;          // degrees/s
+constexpr float kGlideSlantOne = 45.0f;          // degrees from straight down, one glider
+constexpr float kGlideSlantMore = 60.0f;         // two or more
+constexpr float kStartRayLift = 5.0f;            // units above the ray source
+constexpr float kStartRayLength = 7.0f;          // units
+constexpr float kFlippedLift = 2.0f;             // units
+constexpr float kStartStepBack = 1.0f;           // units along the level's forward
+constexpr float kSeparatedReturnTime = 0.1f;     // s
+
+Level& TheLevel() {
+    Level* level = Singleton::Entities().GetSingleton<Level>();
+    if (!level) throw std::logic_error("no level is registered");
+    return *level;
+}
+
+CarSettings& Settings() {
+    CarSettings* s = Singleton::Entities().GetSingleton<CarSettings>();
+    if (!s) throw std::logic_error("no CarSettings is registered");
+    return *s;
+}
+
+bool IsIngame() {
+    GameState* state = Singleton::Entities().GetSingleton<GameState>();
+    return state && state->IsIngame;
+}
+
+// Whether there is anything to drive: without a level or tuning there are no races.
+bool CanDrive() {
+    return Singleton::Entities().GetSingleton<Level>() && Singleton::Entities().GetSingleton<CarSettings>();
+}
+
+Quat BaseRotation(const Level& level) { return Engine::LookRotation(level.Forward(), level.Up()); }
+
+Vec3 RaySourcePosition(const Car& car) {
+    const Engine::Transform* source = car.RaySource.Get();
+    return source ? source->Position() : car.GetTransform().Position();
+}
+
+// Turns the car toward `target` by at most `degrees`, as a rotation move of its body.
+void TurnToward(Car& car, Quat target, float degrees) {
+    Engine::RigidBody* rb = car.Rb.Get();
+    if (!rb) return;
+    rb->RotateTo(Engine::RotateTowards(car.GetTransform().Rotation(), target, degrees));
+}
+
+Vec3 Velocity(const Car& car) { return car.Rb ? car.Rb->Velocity() : Vec3(0.0f); }
+void SetVelocity(Car& car, Vec3 v) {
+    if (car.Rb) car.Rb->SetVelocity(v);
+}
+
+void SetTrails(Car& car, bool shown) {
+    for (const auto& glider : car.Gliders) {
+        if (!glider) continue;
+        for (const auto& trail : glider->Trails) {
+            if (Engine::SceneObject* o = trail.Object()) o->SetActive(shown);
+        }
+    }
+}
+
+template <class T>
+size_t Live(const std::vector<Engine::Ref<T>>& list) {
+    size_t n = 0;
+    for (const auto& r : list) n += r ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+CarMovementSystem::CarMovementSystem() {
+    GameEvent& e = Singleton::Events();
+    e.OnLevelLoaded.AddListener<&CarMovementSystem::OnLevelLoaded>(this);
+    e.RaceStart.AddListener<&CarMovementSystem::RaceStart>(this);
+    e.OnBlockAdded.AddListener<&CarMovementSystem::OnBlockAdded>(this);
+    e.OnBlockRemoved.AddListener<&CarMovementSystem::OnBlockRemoved>(this);
+    e.RaceEnd.AddListener<&CarMovementSystem::RaceEnd>(this);
+    e.OnHitGoalLine.AddListener<&CarMovementSystem::OnHitGoalLine>(this);
+    // Last on its channel: it must see the block already taken off the car.
+    e.DestroyBlock.InsertAtLastListener<&CarMovementSystem::DestroyBlock>(this);
+}
+
+void CarMovementSystem::OnDestroy() {
+    GameEvent& e = Singleton::Events();
+    e.OnLevelLoaded.RemoveListener<&CarMovementSystem::OnLevelLoaded>(this);
+    e.RaceStart.RemoveListener<&CarMovementSystem::RaceStart>(this);
+    e.OnBlockAdded.RemoveListener<&CarMovementSystem::OnBlockAdded>(this);
+    e.OnBlockRemoved.RemoveListener<&CarMovementSystem::OnBlockRemoved>(this);
+    e.RaceEnd.RemoveListener<&CarMovementSystem::RaceEnd>(this);
+    e.OnHitGoalLine.RemoveListener<&CarMovementSystem::OnHitGoalLine>(this);
+    e.DestroyBlock.RemoveListener<&CarMovementSystem::DestroyBlock>(this);
+}
+
+std::vector<Car*>& CarMovementSystem::Cars(std::vector<Car*>& buffer) {
+    buffer.clear();
+    for (Car* car : Singleton::Entities().GetComponents<Car>()) buffer.push_back(car);
+    return buffer;
+}
+
+// ---- configuration ------------------------------------------------------------
+
+void CarMovementSystem::SetCarPosRot(Car& car) {
+    Level& level = TheLevel();
+    Engine::Transform& t = car.GetTransform();
+    Vec3 up = level.Up(), forward = level.Forward();
+    Vec3 origin = RaySourcePosition(car) + up * kStartRayLift;
+    if (glm::dot(forward, t.Forward()) < Settings().FlipOverRatio) {
+        t.SetRotation(car.InitialRotation);
+        t.SetPosition(t.Position() + up * kFlippedLift);
+        return;
+    }
+    Engine::RaycastHit hit;
+    if (!Engine::Physics::RayCast(origin, -up, kStartRayLength, Definitions::Mask_Ground, hit)) return;
+    t.SetRotation(car.InitialRotation);
+    Vec3 p = t.Position() - forward * kStartStepBack;
+    p.y = hit.point.y + car.InitialOffsetToGround;
+    t.SetPosition(p);
+}
+
+void CarMovementSystem::SetCarState(Car& car, Block2D* block2D, bool checkSeparetion) {
+    SetCarPosRot(car);
+    AssembleData* data = car.AssembleData.Get();
+    if (!data) throw std::logic_error("car '" + car.Object().Name() + "' has no AssembleData");
+    bool hasDriver = std::any_of(data->assembled2d.begin(), data->assembled2d.end(),
+                                 [](const auto& b) { return b && b->BlockType == BlockType::Minifig; });
+    bool toMove = hasDriver && data->assembled2d.size() > 1;
+    if (checkSeparetion) {
+        std::vector<Block2D*> cutOff;
+        Player* player = Singleton::Entities().GetSingleton<Player>();
+        if (player && player->car.Get() == &car) cutOff = GridUtility::GetSeparatedBlocks(*data);
+        GameEvent& events = Singleton::Events();
+        for (Block2D* b : cutOff) {
+            events.ReturnBlockToStock.Invoke(b, kSeparatedReturnTime);
+            events.OnBlockReturned.Invoke(&car, b);  // nested reconfigurations run to their end here
+        }
+        toMove = hasDriver && static_cast<int64_t>(data->assembled2d.size()) - static_cast<int64_t>(cutOff.size()) > 1;
+    }
+    car.IsMoving = toMove;
+    if (car.Rb) car.Rb->SetKinematic(!toMove);
+    if (block2D && block2D->Block3DInstance) {
+        // Left over from a wreck: the part rides with the car again.
+        if (Engine::RigidBody* loose = block2D->Block3DInstance->GetComponent<Engine::RigidBody>()) Engine::Destroy(*loose);
+    }
+    SetCarMaxSpeed(car);
+}
+
+void CarMovementSystem::SetCarMaxSpeed(Car& car) {
+    if (!car.IsMoving) {
+        car.CurrentMaxSpeed = 0.0f;
+        return;
+    }
+    car.SmallWheels.clear();
+    car.LargeWheels.clear();
+    car.Wings.clear();
+    car.Jets.clear();
+    car.Ships.clear();
+    car.Caterpillars.clear();
+    car.PropellerUps.clear();
+    car.PropellerFronts.clear();
+    car.Gliders.clear();
+    std::vector<Wheel*> wheels;
+    for (const auto& ref : car.AssembleData->assembled2d) {
+        Block2D* b = ref.Get();
+        Engine::SceneObject* model = b ? b->Block3DInstance.Get() : nullptr;
+        if (!model) continue;
+        switch (b->BlockType) {
+            case BlockType::SmallWheel:
+                if (Wheel* w = model->GetComponent<Wheel>()) car.SmallWheels.push_back(w);
+                break;
+            case BlockType::LargeWheel:
+                if (Wheel* w = model->GetComponent<Wheel>()) car.LargeWheels.push_back(w);
+                break;
+            case BlockType::Wing:
+                if (Wing* w = model->GetComponent<Wing>()) car.Wings.push_back(w);
+                break;
+            case BlockType::Jet:
+                if (Jet* j = model->GetComponent<Jet>()) car.Jets.push_back(j);
+                break;
+            case BlockType::Ship: car.Ships.push_back(model); break;
+            case BlockType::Caterpillar:
+                wheels.clear();
+                model->GetComponents<Wheel>(wheels);
+                for (Wheel* w : wheels) {
+                    bool listed = std::any_of(car.Caterpillars.begin(), car.Caterpillars.end(),
+                                              [&](const auto& c) { return c.Get() == w; });
+                    if (!listed) car.Caterpillars.push_back(w);
+                }
+                break;
+            case BlockType::PropellarUp: car.PropellerUps.push_back(model); break;
+            case BlockType::PropellarFront: car.PropellerFronts.push_back(model); break;
+            case BlockType::Glider:
+                if (Glider* g = model->GetComponent<Glider>()) car.Gliders.push_back(g);
+                break;
+            default: break;
+        }
+    }
+    const CarSettings& s = Settings();
+    car.CurrentMaxSpeed = s.BaseSpeed + s.SmallWheelBoost * static_cast<float>(car.SmallWheels.size()) +
+                          s.LargeWheelBoost * static_cast<float>(car.LargeWheels.size()) +
+                          s.WingBoostSpeed * static_cast<float>(car.Wings.size());
+}
+
+// ---- per frame ----------------------------------------------------------------
+
+bool CarMovementSystem::IsWheelGrounded(const Wheel& wheel, Vec3 groundDir) {
+    Level& level = TheLevel();
+    const Engine::Transform* centre = wheel.CenterTransform.Get();
+    Vec3 origin = centre ? centre->Position() : wheel.GetTransform().Position();
+    Vec3 down = -level.Up();
+    const Vec3 directions[] = {groundDir, down, Engine::AngleAxis(-kWheelRaySlant, level.Right()) * down,
+                               Engine::AngleAxis(kWheelRaySlant, level.Right()) * down};
+    Engine::RaycastHit hit;
+    for (Vec3 d : directions) {
+        if (Engine::Physics::RayCast(origin, d, wheel.Radius, Definitions::Mask_Surface, hit)) return true;
+    }
+    return false;
+}
+
+void CarMovementSystem::OnUpdate(float deltaTime) {
+    if (!CanDrive()) return;
+    if (!IsIngame()) {
+        float decel = Settings().Deceleration;
+        for (Car* car : Cars(updateCars_)) car->CurrentSpeed = std::max(car->CurrentSpeed - decel * deltaTime, 0.0f);
+        return;
+    }
+    for (Car* car : Cars(updateCars_)) {
+        if (car->IsMoving) UpdateCar(*car, deltaTime);
+    }
+}
+
+void CarMovementSystem::UpdateCar(Car& car, float dt) {
+    const Level& level = TheLevel();
+    const CarSettings& s = Settings();
+    const Vec3 up = level.Up(), right = level.Right(), forward = level.Forward();
+
+    // 1. Reset.
+    car.IsOnGround = false;
+    car.TargetUpwardDelta = 0.0f;
+
+    // 2. Surface alignment.
+    car.TargetForward = forward;
+    car.TargetRotation = BaseRotation(level);
+    Engine::RaycastHit hit;
+    if (Engine::Physics::RayCast(RaySourcePosition(car), -up, kAlignRayLength, Definitions::Mask_Ground, hit)) {
+        car.TargetForward = glm::cross(right, hit.normal);
+        car.TargetRotation = Engine::LookRotation(car.TargetForward, hit.normal);
+    }
+    const Vec3 g = car.TargetRotation * Vec3(0.0f, -1.0f, 0.0f);
+
+    // 3. Wheel contact.
+    int c = 0, sw = 0, lw = 0;
+    for (const auto& w : car.Caterpillars) c += (w && IsWheelGrounded(*w, g)) ? 1 : 0;
+    for (const auto& w : car.SmallWheels) sw += (w && IsWheelGrounded(*w, g)) ? 1 : 0;
+    for (const auto& w : car.LargeWheels) lw += (w && IsWheelGrounded(*w, g)) ? 1 : 0;
+    car.IsOnGround = sw + lw + c > 0;
+    const int wheelCount = static_cast<int>(Live(car.SmallWheels) + Live(car.LargeWheels));
+    int k = std::min(sw + lw, kMaxDrivingWheels);
+    if (car.IsInWater) k = std::min(wheelCount, kMaxDrivingWheels);
+
+    // 4. Base target speed.
+    float v = 0.0f;
+    if (glm::dot(car.TargetForward, car.GetTransform().Forward()) >= s.FlipOverRatio) {
+        v = static_cast<float>(k) * kShareOfMaxSpeedPerWheel * car.CurrentMaxSpeed;
+    }
+
+    // 5. Water.
+    if (car.IsInWater) {
+        Vec3 u = Velocity(car);
+        const size_t ships = Live(car.Ships);
+        if (car.GetTransform().Position().y < car.SurfacePosY && ships > 0 && car.Rb) {
+            Vec3 lift = up * (s.ShipFloatingForce / static_cast<float>(ships)) * dt;
+            for (const auto& ship : car.Ships) {
+                if (ship) car.Rb->AddForceAt(lift, ship->GetTransform().Position(), Engine::ForceMode::Force);
+            }
+        }
+        SetVelocity(car, {u.x, std::min(u.y, kWaterRiseCap), u.z});
+        v = v * s.WaterResistanceFactor + s.ShipBoost * static_cast<float>(ships);
+    }
+
+    // 6. Upward propellers.
+    if (!car.PropellerUps.empty()) {
+        float cells = car.PropellerUps.size() == 1 ? kHoverCellsOne : kHoverCellsMore;
+        if (Engine::Physics::RayCast(RaySourcePosition(car), -up, kHoverRayLength, Definitions::Mask_Surface, hit)) {
+            const AssembleData& data = *car.AssembleData;
+            const Engine::Transform* pivot = data.WorldPivot.Get();
+            Vec3 pivotPos = pivot ? pivot->Position() : car.GetTransform().Position();
+            float bottom = (pivotPos + Vec3(0.0f, -1.0f, 0.0f) * GridUtility::GetOffsetToWorldBottomY(data)).y;
+            car.TargetUpwardDelta = hit.point.y + cells * GridUtility::Grid().WorldCellSize - bottom;
+        }
+        v = static_cast<float>(std::min(wheelCount, kMaxDrivingWheels)) * kShareOfMaxSpeedPerWheel *
+            car.CurrentMaxSpeed * kPropellerWheelFactor;
+        Vec3 vel = Velocity(car);
+        float backward = glm::dot(vel, -forward);
+        if (backward > 0.0f) {
+            float kept = std::min(backward - s.Deceleration * dt, 0.0f);
+            SetVelocity(car, vel - (-forward) * backward + (-forward) * kept);
+        }
+    }
+
+    // 7. Forward propellers.
+    v += s.PropellerFrontBoost * static_cast<float>(Live(car.PropellerFronts));
+
+    // 8. Ground rules.
+    if (car.IsOnGround) {
+        if (car.IsOnRoughRoad) {
+            car.TargetForward = forward;
+            v = s.RoughRoadSpeed;
+        }
+        if (c >= 1) {
+            v = s.CaterpillarSpeed;
+            TurnToward(car, car.TargetRotation, kCaterpillarTurnRate * dt);
+        }
+    }
+
+    // 9. Speed toward the target.
+    if (car.CurrentSpeed > v) {
+        car.CurrentSpeed -= s.Deceleration * dt;
+        if (car.CurrentSpeed < v) car.CurrentSpeed = v;
+    } else {
+        car.CurrentSpeed += s.Acceleration * dt;
+        if (car.CurrentMaxSpeed > v) car.CurrentSpeed = v;
+    }
+
+    // 10. Jets (may reconfigure the car through DestroyBlock).
+    BurnJets(car, dt);
+
+    // 11. Upward cap.
+    Vec3 vel = Velocity(car);
+    float w = glm::dot(vel, up);
+    if (w > s.MaxUpRbSpeed) SetVelocity(car, vel - up * w + up * s.MaxUpRbSpeed);
+
+    // 12. Follow floor.
+    if (car.FollowFloor) {
+        TurnToward(car, car.TargetRotation, kFollowFloorTurnRate * dt);
+        car.CurrentSpeed = car.CurrentMaxSpeed;
+    }
+
+    // 13. Tilt reset.
+    TiltReset(car);
+}
+
+void CarMovementSystem::BurnJets(Car& car, float dt) {
+    if (car.Jets.empty()) return;
+    const Level& level = TheLevel();
+    const CarSettings& s = Settings();
+    const Vec3 right = level.Right();
+    // The array held when this step begins: burning out replaces car.Jets.
+    jetBuffer_.assign(car.Jets.begin(), car.Jets.end());
+    for (const auto& ref : jetBuffer_) {
+        Jet* jet = ref.Get();
+        if (!jet) continue;
+        if (!jet->Started) {
+            jet->Started = true;
+            jet->Remaining = s.JetDuration;
+        }
+        jet->Remaining -= dt;
+        if (jet->Remaining < 0.0f) {
+            if (jet->JetParticle) jet->JetParticle->Stop();
+            Block2D* block = nullptr;
+            for (const auto& b : car.AssembleData->assembled2d) {
+                if (b && b->BlockType == BlockType::Jet && b->Block3DInstance &&
+                    b->Block3DInstance->GetComponentInChildren<Jet>(true) == jet) {
+                    block = b.Get();
+                }
+            }
+            // A jet whose block already left the car burns out quietly.
+            if (block) Singleton::Events().DestroyBlock.Invoke(&car, block);
+            continue;
+        }
+        car.TargetForward = Engine::AngleAxis(-s.UpAngle, right) * car.TargetForward;
+        SetVelocity(car, Velocity(car) + car.TargetForward * s.JetBoost * dt);
+        TurnToward(car, Engine::LookRotation(car.TargetForward, glm::cross(car.TargetForward, right)),
+                   s.JetRotateSpeed * dt);
+        Vec3 vel = Velocity(car);
+        SetVelocity(car, {vel.x, std::max(vel.y, 0.0f), vel.z});
+        car.GetTransform().SetForward(car.TargetForward);
+    }
+}
+
+void CarMovementSystem::TiltReset(Car& car) {
+    const Level& level = TheLevel();
+    Engine::Transform& t = car.GetTransform();
+    if (Engine::Angle(BaseRotation(level), t.Rotation()) <= Settings().AngleLimit) return;
+    float pitch = glm::dot(level.Up(), t.Forward()) > 0.0f ? -kTiltResetPitch : kTiltResetPitch;
+    t.SetRotation(Engine::FromEuler(pitch, kTiltResetYaw, 0.0f));
+    if (car.Rb) car.Rb->SetAngularVelocity(Vec3(0.0f));
+}
+
+// ---- per physics step -----------------------------------------------------------
+
+void CarMovementSystem::OnFixedUpdate(float deltaTime) {
+    if (!CanDrive()) return;
+    for (Car* car : Cars(fixedCars_)) {
+        if (car->IsMoving) FixedUpdateCar(*car, deltaTime);
+    }
+}
+
+void CarMovementSystem::FixedUpdateCar(Car& car, float dt) {
+    const Level& level = TheLevel();
+    const CarSettings& s = Settings();
+    if (car.Rb) car.Rb->MoveTo(car.GetTransform().Position() + car.TargetForward * car.CurrentSpeed * dt);
+    if (car.FollowFloor) return;
+
+    if (!car.PropellerUps.empty()) {
+        float lift = std::min(s.PropellerUpSpeed, s.PropellerUpSpeed * car.TargetUpwardDelta);
+        if (car.TargetUpwardDelta > 0.0f) {
+            Vec3 vel = Velocity(car);
+            vel.y = std::clamp(vel.y, -s.PropellerFallSpeedLimit, s.PropellerUpSpeedLimit);
+            SetVelocity(car, vel);
+            if (car.Rb) car.Rb->AddForce(Engine::Axis::Up * lift, Engine::ForceMode::Force);
+        }
+        TurnToward(car, BaseRotation(level), kPropellerTurnRate * dt);
+    } else if (car.IsOnGround) {
+        SetTrails(car, false);
+    } else if (Velocity(car).y < kFallingBelow) {
+        Vec3 vel = Velocity(car);
+        SetVelocity(car, {vel.x, vel.y, kFallDriftZ});
+        if (!car.Gliders.empty()) {
+            TurnToward(car, BaseRotation(level), kGlideTurnRate * dt);
+            float slant = car.Gliders.size() == 1 ? kGlideSlantOne : kGlideSlantMore;
+            Vec3 glide = Engine::AngleAxis(-slant, level.Right()) * Vec3(0.0f, -1.0f, 0.0f);
+            SetVelocity(car, glide * s.GlideSpeed);
+            SetTrails(car, true);
+        }
+    } else {
+        SetTrails(car, false);
+    }
+
+    TiltReset(car);
+    if (car.IsOnGround) TurnToward(car, car.TargetRotation, s.RotateSpeed * dt);
+}
+
+// ---- channel handlers ---------------------------------------------------------
+
+void CarMovementSystem::OnLevelLoaded() {
+    if (!CanDrive()) return;
+    Level& level = TheLevel();
+    std::vector<Car*> cars;
+    for (Car* car : Cars(cars)) {
+        Engine::RaycastHit hit;
+        if (Engine::Physics::RayCast(RaySourcePosition(*car), -level.Up(), kAlignRayLength, Definitions::Mask_Ground,
+                                     hit)) {
+            car->InitialOffsetToGround = car->GetTransform().Position().y - hit.point.y;
+        }
+    }
+}
+
+void CarMovementSystem::RaceStart() {
+    std::vector<Car*> cars;
+    for (Car* car : Cars(cars)) SetCarState(*car, nullptr, false);
+}
+
+void CarMovementSystem::OnBlockAdded(Car* car, Block2D* block) {
+    if (car && IsIngame()) SetCarState(*car, block, false);
+}
+
+void CarMovementSystem::OnBlockRemoved(Car* car, Block2D* block) {
+    if (car && IsIngame()) SetCarState(*car, block, true);
+}
+
+void CarMovementSystem::RaceEnd() {}
+
+void CarMovementSystem::OnHitGoalLine(Car* car) {
+    if (car) StopAllEffects(*car);
+}
+
+void CarMovementSystem::DestroyBlock(Car* car, Block2D* block) {
+    if (car) SetCarState(*car, block, true);
+}
+
+void CarMovementSystem::StopAllEffects(Car& car) {
+    for (const auto& wing : car.Wings) {
+        if (wing && wing->WindParticle) wing->WindParticle->Stop();
+    }
+    for (const auto& jet : car.Jets) {
+        if (jet && jet->JetParticle) jet->JetParticle->Stop();
+    }
+    std::vector<Rotating*> spinning;
+    for (const auto* list : {&car.LargeWheels, &car.SmallWheels}) {
+        for (const auto& wheel : *list) {
+            if (!wheel) continue;
+            spinning.clear();
+            wheel->Object().GetComponentsInChildren<Rotating>(spinning, true);
+            for (Rotating* r : spinning) Engine::Destroy(*r);
+        }
+    }
+}
+
+}  // namespace Fennel

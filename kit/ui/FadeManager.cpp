@@ -1,0 +1,66 @@
+#include "kit/ui/FadeManager.h"
+
+#include "engine/log/Log.h"
+#include "engine/scene/Instantiate.h"
+
+#include <memory>
+
+namespace CommonFennelHC {
+namespace {
+
+// A finished-flag shared with the fade's callback: the routine waiting on it may
+// be gone before the fade ends.
+Engine::Routine WaitFor(std::shared_ptr<bool> done) {
+    while (!*done) co_await Engine::NextFrame();
+}
+
+}  // namespace
+
+FadeManager* FadeManager::Instance() {
+    if (instance) return instance.Get();
+    std::string ignored;
+    const char* path = Engine::TemplateLibrary::Global().Exists(AssetPathCustom, ignored) ? AssetPathCustom
+                                                                                           : AssetPathDefault;
+    Engine::SceneObject* root = Engine::Instantiate(Engine::TemplateRef{path});
+    FadeManager* fade = root ? root->GetComponentInChildren<FadeManager>(true) : nullptr;
+    if (!fade) {
+        Engine::Log::Error(std::string("the fade template '") + path + "' has no FadeManager");
+        return nullptr;
+    }
+    instance = fade;
+    fade->init();
+    return fade;
+}
+
+void FadeManager::SetAlphaOne() {
+    FadeManagerBase::SetAlphaOne();
+    if (loadingObj) loadingObj->SetActive(true);
+}
+
+void FadeManager::Open(Callback cb, float dur) {
+    if (loadingObj) loadingObj->SetActive(false);
+    FadeManagerBase::Open(std::move(cb), dur);
+}
+
+void FadeManager::Close(Callback cb, float dur, bool isShowLoadingObj) {
+    StartFade(false,
+              [this, cb = std::move(cb), isShowLoadingObj] {
+                  if (isShowLoadingObj && loadingObj) loadingObj->SetActive(true);
+                  if (cb) cb();
+              },
+              dur);
+}
+
+Engine::Routine FadeManager::CorOpen(float dur) {
+    auto opened = std::make_shared<bool>(false);
+    Open([opened] { *opened = true; }, dur);
+    return WaitFor(opened);
+}
+
+Engine::Routine FadeManager::CorClose(float dur, bool isShowLoadingObj) {
+    auto closed = std::make_shared<bool>(false);
+    Close([closed] { *closed = true; }, dur, isShowLoadingObj);
+    return WaitFor(closed);
+}
+
+}  // namespace CommonFennelHC
