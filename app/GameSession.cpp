@@ -16,6 +16,7 @@
 #include "engine/ui/UiComponents.h"
 #include "game/GameComponents.h"
 #include "game/GameSystems.h"
+#include "kit/ui/KitUiComponents.h"
 #include "sdk/SDKManagerAnalytics.h"
 #include "sdk/SDKManagerSocial.h"
 
@@ -46,6 +47,7 @@ void RegisterAllComponents() {
     Engine::RegisterPhysicsComponents(registry);
     Engine::RegisterRenderComponents(registry);
     Engine::RegisterUiComponents(registry);
+    CommonFennelHC::RegisterKitUiComponents(registry);
     RegisterGameComponents(registry);
 }
 

@@ -17,7 +17,6 @@
 #include "game/car/Parts.h"
 #include "game/flow/AspectRatioLogger.h"
 #include "game/flow/ProgressBar.h"
-#include "kit/ui/FadeManager.h"
 
 namespace Fennel {
 namespace {
@@ -51,7 +50,6 @@ void RegisterAssemblyComponents(Engine::ComponentRegistry& registry) {
 void RegisterFlowComponents(Engine::ComponentRegistry& registry) {
     registry.Register<ProgressBar>("ProgressBar");
     registry.Register<AspectRatioLogger>("AspectRatioLogger");
-    registry.Register<CommonFennelHC::FadeManager>("FadeManager");
 }
 
 }  // namespace

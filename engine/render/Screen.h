@@ -4,6 +4,8 @@
 // aspect-ratio decisions work the same without a window. Plain statics: readable
 // from anywhere, no platform headers. (Frame pacing is Engine::FrameRate.)
 
+#include "engine/math/Math.h"
+
 namespace Engine {
 
 class Screen {
@@ -11,8 +13,15 @@ public:
     static int Width();   // pixels
     static int Height();  // pixels
     static float AspectRatio() { return static_cast<float>(Width()) / static_cast<float>(Height()); }
-    // Sizes below one pixel are raised to one.
+    // Sizes below one pixel are raised to one. The safe area follows a size change
+    // to cover the whole screen.
     static void SetSize(int width, int height);
+
+    // The part of the screen not covered by notches or rounded corners, in pixels:
+    // x, y of its bottom-left corner, width, height. The whole screen where the
+    // platform reports nothing else.
+    static Vec4 SafeArea();
+    static void SetSafeArea(Vec4 area);
 
     // Back to 720x1280 portrait.
     static void Reset();
