@@ -18,14 +18,23 @@ std::string Usage() {
     return "usage: fennel [--headless] [--frames N] [--seed S] [--frame-delta SECONDS] [--store FILE]\n"
            "              [--screenshot OUT.png] [--size WIDTHxHEIGHT]\n"
            "       fennel --validate FILE...\n"
+           "       fennel --headless --script FILE.json [--report OUT.json] [--screenshot OUT.png]\n"
+           "       fennel --headless --autoplay [--report OUT.json]\n"
+           "       fennel --record-npc LEVEL --script FILE.json\n"
            "  --headless          run without a window, with a fixed frame step\n"
            "  --frames N          stop after N frames\n"
            "  --screenshot FILE   write the last frame as a PNG (offscreen when headless)\n"
            "  --size WxH          window or screen size in pixels (default 720x1280)\n"
            "  --seed S            seed of the shared random generator (default 1)\n"
            "  --frame-delta SEC   seconds per headless frame (default 1/60)\n"
+           "  --content DIR       the scene data folder (default: the game's content/)\n"
            "  --store FILE        the player's progress file (default: $XDG_DATA_HOME/fennel/player.sqlite3)\n"
-           "  --validate FILE...  check scene and level files, print every error, exit 0 when all load\n";
+           "  --validate FILE...  check scene and level files, print every error, exit 0 when all load\n"
+           "  --script FILE       play a scripted session (docs/scripting.md)\n"
+           "  --report FILE       write the session's or the autoplay's report here\n"
+           "  --autoplay          race every level's stored solution (must win) and weak car (must lose)\n"
+           "  --record-npc LEVEL  play --script on LEVEL (e.g. levels/Level03) and write the recorded\n"
+           "                      opponent script into the level file\n";
 }
 
 std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
@@ -79,6 +88,22 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
                 if (v) error = "--size needs WIDTHxHEIGHT in pixels (16 to 8192), got '" + *v + "'";
                 return std::nullopt;
             }
+        } else if (a == "--content") {
+            const std::string* v = value("--content");
+            if (!v || v->empty()) {
+                if (v) error = "--content needs a folder";
+                return std::nullopt;
+            }
+            o.content = *v;
+        } else if (a == "--script" || a == "--report" || a == "--record-npc") {
+            const std::string* v = value(a.c_str());
+            if (!v || v->empty()) {
+                if (v) error = a + " needs a value";
+                return std::nullopt;
+            }
+            (a == "--script" ? o.script : a == "--report" ? o.report : o.recordNpc) = *v;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
         } else if (a == "--store") {
             const std::string* v = value("--store");
             if (!v || v->empty()) {
@@ -97,6 +122,11 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
             return std::nullopt;
         }
     }
+    if (!o.recordNpc.empty() && o.script.empty()) {
+        error = "--record-npc needs --script FILE.json";
+        return std::nullopt;
+    }
+    if ((!o.script.empty() || o.autoplay) && o.recordNpc.empty()) o.headless = true;
     return o;
 }
 

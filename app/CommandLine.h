@@ -14,10 +14,15 @@ struct Options {
     uint64_t seed = 1;               // shared random generator seed
     double frameDelta = 1.0 / 60.0;  // seconds per headless frame
     std::string store;               // player store file; empty: the default place
+    std::string content;             // the scene data folder; empty: the game's own
     std::string screenshot;          // write the last frame here as a PNG
     int width = 720;                 // window or screen pixels
     int height = 1280;
     std::vector<std::string> validate;  // files to check instead of playing
+    std::string script;              // a scripted session to play (headless)
+    std::string report;              // where its report goes (stdout when empty)
+    bool autoplay = false;           // race every level's stored solution and weak car
+    std::string recordNpc;           // a level whose opponent script is recorded from `script`
     bool help = false;
 };
 

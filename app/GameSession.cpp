@@ -29,7 +29,8 @@ constexpr float kPointerRayLength = 1000.0f;  // units
 Bootstrap::Startup GameStartup() {
     return {{[] { CommonSDK::SDKManagerAnalytics::Instance().Init(); },
              [] { CommonSDK::SDKManagerSocial::Instance().Init(); }},
-            GameSystems()};
+            GameSystems(),
+            {}};
 }
 
 Engine::SceneObject* PointerHit(const Engine::Ray& ray, uint32_t layerMask) {
@@ -51,11 +52,14 @@ void RegisterAllComponents() {
     RegisterGameComponents(registry);
 }
 
-GameSession::GameSession(const std::filesystem::path& storeFile, uint64_t seed) {
+std::unique_ptr<Engine::PlayerStore> GameSession::OpenStore(const std::filesystem::path& file) {
+    return std::make_unique<Engine::PlayerStore>(file.empty() ? Engine::PlayerStore::DefaultFile() : file);
+}
+
+GameSession::GameSession(std::unique_ptr<Engine::PlayerStore> store, uint64_t seed) {
     Engine::Time::Reset();
     Engine::Random::Seed(seed);
-    Engine::PlayerStore::SetActive(
-        std::make_unique<Engine::PlayerStore>(storeFile.empty() ? Engine::PlayerStore::DefaultFile() : storeFile));
+    Engine::PlayerStore::SetActive(std::move(store));
     RegisterAllComponents();
     Bootstrap::Configure(GameStartup());
     Engine::Scene::SetActive(&scene_);

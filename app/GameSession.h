@@ -6,9 +6,11 @@
 #include "engine/app/EngineLoop.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Scene.h"
+#include "engine/store/PlayerStore.h"
 #include "engine/ui/FrameDriver.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace Fennel::App {
@@ -18,8 +20,10 @@ void RegisterAllComponents();
 
 class GameSession {
 public:
-    // `storeFile` empty: the player's default store.
-    GameSession(const std::filesystem::path& storeFile, uint64_t seed);
+    // The store the run keeps progress in becomes the active one.
+    GameSession(std::unique_ptr<Engine::PlayerStore> store, uint64_t seed);
+    // The player's store at `file`, or in its default place when `file` is empty.
+    static std::unique_ptr<Engine::PlayerStore> OpenStore(const std::filesystem::path& file);
     ~GameSession();
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;

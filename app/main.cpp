@@ -2,10 +2,12 @@
 
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
+#include "app/Tools.h"
 #include "engine/log/Log.h"
 #include "engine/platform/WindowHost.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/Instantiate.h"
+#include "engine/scene/Template.h"
 
 #include <cstdio>
 #include <string>
@@ -32,7 +34,7 @@ int Validate(const std::vector<std::string>& files) {
 
 int RunHeadless(const Options& o) {
     Engine::Screen::SetSize(o.width, o.height);
-    GameSession session(o.store, o.seed);
+    GameSession session(GameSession::OpenStore(o.store), o.seed);
     if (!session.LoadMainScene()) return 1;
     uint64_t frames = o.frames.value_or(600);
     if (!o.screenshot.empty()) {
@@ -51,7 +53,7 @@ int RunWindow(const Options& o) {
     window.width = o.width;
     window.height = o.height;
     Engine::WindowHost host(window);
-    GameSession session(o.store, o.seed);
+    GameSession session(GameSession::OpenStore(o.store), o.seed);
     session.Driver().renderer = &host.GetRenderer();
     if (!session.LoadMainScene()) return 1;
     Engine::RunOptions run;
@@ -74,6 +76,13 @@ int main(int argc, char** argv) {
         std::fputs(Fennel::App::Usage().c_str(), stdout);
         return 0;
     }
+    if (!options->content.empty()) Engine::TemplateLibrary::Global().SetContentRoot(options->content);
     if (!options->validate.empty()) return Validate(options->validate);
+    const Options& o = *options;
+    if (!o.recordNpc.empty()) return Fennel::App::RunRecordNpc(o.recordNpc, o.script, o.width, o.height);
+    if (o.autoplay) return Fennel::App::RunAutoplay(o.report, o.seed, o.width, o.height);
+    if (!o.script.empty()) {
+        return Fennel::App::RunScriptCommand(o.script, o.report, o.store, o.screenshot, o.width, o.height);
+    }
     return options->headless ? RunHeadless(*options) : RunWindow(*options);
 }

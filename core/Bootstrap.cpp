@@ -16,6 +16,7 @@ Bootstrap::Startup& ConfiguredStartup() {
 }  // namespace
 
 void Bootstrap::Configure(Startup startup) { ConfiguredStartup() = std::move(startup); }
+void Bootstrap::OnSystemsCreated(std::function<void()> hook) { ConfiguredStartup().onSystemsCreated = std::move(hook); }
 const Bootstrap::Startup& Bootstrap::Configured() { return ConfiguredStartup(); }
 
 void Bootstrap::OnCreate() {
@@ -26,6 +27,7 @@ void Bootstrap::OnCreate() {
 void Bootstrap::OnStart() {
     World& world = World::SetActive(std::make_unique<World>());
     world.AddSystems(ConfiguredStartup().systems);
+    if (ConfiguredStartup().onSystemsCreated) ConfiguredStartup().onSystemsCreated();
     GameEvent& events = Singleton::Events();
     events.LoadSaveData.Invoke();
     if (GetScene().FindObjectOfType<Level>() != nullptr) {

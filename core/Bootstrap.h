@@ -24,8 +24,12 @@ public:
         std::vector<std::function<void()>> sdkInits;
         // The systems, in start-up order.
         std::vector<SystemType> systems;
+        // Called once the systems exist, before the first events (for tools that
+        // listen to every channel and must do so after the systems).
+        std::function<void()> onSystemsCreated = {};
     };
     static void Configure(Startup startup);
+    static void OnSystemsCreated(std::function<void()> hook);
     static const Startup& Configured();
 
     Bootstrap() { ReceiveFrameCallbacks(Engine::kUpdate | Engine::kFixedUpdate | Engine::kLateUpdate); }

@@ -3,7 +3,10 @@
 #include "engine/log/Log.h"
 #include "engine/scene/TemplateBuilder.h"
 
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <set>
 
 namespace Engine {
@@ -74,6 +77,65 @@ std::vector<std::string> ValidateFile(const std::string& file) {
 }
 
 // ---- writing ----------------------------------------------------------------
+
+namespace {
+
+void FindComponents(Json& object, const std::string& type, std::vector<Json*>& found) {
+    if (!object.is_object()) return;
+    if (auto c = object.find("components"); c != object.end() && c->is_array()) {
+        for (Json& entry : *c) {
+            if (entry.is_object() && entry.value("type", "") == type) found.push_back(&entry);
+        }
+    }
+    if (auto ch = object.find("children"); ch != object.end() && ch->is_array()) {
+        for (Json& child : *ch) FindComponents(child, type, found);
+    }
+}
+
+}  // namespace
+
+bool WriteComponentFields(const std::string& file, const std::string& componentType,
+                          const std::function<void(FieldVisitor&)>& fields, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = file + ": the file cannot be read";
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    Json doc = Json::parse(text.str(), nullptr, false);
+    if (doc.is_discarded() || !doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
+        error = file + ": not a template file";
+        return false;
+    }
+    std::vector<Json*> found;
+    for (Json& root : doc["objects"]) FindComponents(root, componentType, found);
+    if (found.size() != 1) {
+        error = file + ": " + std::to_string(found.size()) + " components of type " + componentType +
+                " (exactly one is needed)";
+        return false;
+    }
+    Json written = Json::object();
+    JsonFieldWriter writer(written);
+    fields(writer);
+    for (auto it = written.begin(); it != written.end(); ++it) (*found[0])[it.key()] = it.value();
+    std::string tmp = file + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out << doc.dump(2) << "\n";
+        if (!out) {
+            error = file + ": cannot write " + tmp;
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, file, ec);
+    if (ec) {
+        error = file + ": cannot replace the file: " + ec.message();
+        return false;
+    }
+    return true;
+}
 
 namespace {
 

@@ -5,10 +5,12 @@
 // of a level are registered before anyone hears that the level has loaded.
 // A template with errors builds nothing: the errors are logged and null comes back.
 
+#include "engine/scene/Fields.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/TemplateRef.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,13 @@ bool LoadScene(const Template& t, Scene& scene);
 
 // Every error of a file at any path, as "file: /pointer: message"; empty when it loads cleanly.
 std::vector<std::string> ValidateFile(const std::string& file);
+
+// Rewrites, in a template file, the fields that `fields` writes of the one
+// component of type `componentType` the file describes (searching every object
+// and child); the rest of the file keeps its content and order. False with
+// `error` set when the file does not read or holds no such component, or several.
+bool WriteComponentFields(const std::string& file, const std::string& componentType,
+                          const std::function<void(FieldVisitor&)>& fields, std::string& error);
 
 // The object trees as template text (every object, component and field; ids
 // where something refers to them), so that loading it again gives the same.

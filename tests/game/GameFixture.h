@@ -42,8 +42,7 @@ protected:
 
     // Starts the game; `saved` is the stored record, if any.
     void Boot(const std::string& saved = "") {
-        session = std::make_unique<App::GameSession>(std::filesystem::path(), 1);
-        Engine::PlayerStore::SetActive(Engine::PlayerStore::InMemory());
+        session = std::make_unique<App::GameSession>(Engine::PlayerStore::InMemory(), 1);
         if (!saved.empty()) Engine::PlayerStore::Active().SetString("SaveData", saved);
         ASSERT_TRUE(session->LoadMainScene());
     }

@@ -1,0 +1,374 @@
+#include "app/ScriptRunner.h"
+
+#include "app/GameSession.h"
+#include "core/Bootstrap.h"
+#include "core/GameState.h"
+#include "core/Level.h"
+#include "core/Main.h"
+#include "core/Player.h"
+#include "core/PlayerBlocksParent.h"
+#include "core/Singleton.h"
+#include "engine/log/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/platform/AppLifecycle.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/JsonText.h"
+#include "engine/scene/Template.h"
+#include "engine/time/Time.h"
+#include "engine/ui/UiRect.h"
+#include "game/assembly/Block2D.h"
+#include "game/assembly/GridUtility.h"
+#include "game/assembly/NPC.h"
+#include "game/assembly/NpcCommandRecorder.h"
+#include "game/car/AssembleData.h"
+#include "game/car/Car.h"
+#include "game/flow/SaveData.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace Fennel::App {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr double kFrame = 1.0 / 60.0;          // seconds per headless frame
+constexpr uint64_t kMaxFrames = 10'000'000;    // a wait longer than this is a script error
+constexpr uint64_t kDragSteps = 8;             // pointer moves of a drag
+
+const char* const kActions[] = {"wait",  "frames",  "press",  "drag",  "dragOff",
+                                "timeScale", "pause", "waitFor", "record", "quit"};
+
+Engine::Camera* GuiCamera() {
+    Main* main = Singleton::Entities().GetSingleton<Main>();
+    return main ? main->GUICamera.Get() : nullptr;
+}
+
+Engine::Vec2 Screen(Engine::Camera& camera, Engine::Vec3 world) {
+    Engine::Vec3 s = camera.ProjectToScreen(world);
+    return {s.x, s.y};
+}
+
+Car* PlayersCar() {
+    Player* p = Singleton::Entities().GetSingleton<Player>();
+    return p ? p->car.Get() : nullptr;
+}
+
+bool OnCar(const Car* car, const Block2D* block) {
+    if (!car || !car->AssembleData) return false;
+    const auto& list = car->AssembleData->assembled2d;
+    return std::any_of(list.begin(), list.end(), [&](const auto& b) { return b.Get() == block; });
+}
+
+}  // namespace
+
+std::optional<Script> ParseScript(const Json& doc, const std::string& name, std::vector<std::string>& errors) {
+    auto fail = [&](const std::string& pointer, const std::string& what) {
+        errors.push_back(name + ": " + pointer + ": " + what);
+    };
+    if (!doc.is_object()) {
+        fail("/", "expected {\"steps\": [...]}");
+        return std::nullopt;
+    }
+    Script s;
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        const std::string& key = it.key();
+        if (key == "seed") {
+            if (!it->is_number_unsigned()) fail("/seed", "expected a whole number");
+            else s.seed = it->get<uint64_t>();
+        } else if (key == "save") {
+            if (!it->is_object()) fail("/save", "expected a save record object");
+            else s.save = it->dump();
+        } else if (key == "steps") {
+            if (!it->is_array()) fail("/steps", "expected an array of steps");
+            else s.steps = *it;
+        } else {
+            fail("/" + key, "unknown key '" + key + "' (expected: seed, save, steps)");
+        }
+    }
+    for (size_t i = 0; i < s.steps.size(); ++i) {
+        const Json& step = s.steps[i];
+        std::string where = "/steps/" + std::to_string(i);
+        if (!step.is_object()) {
+            fail(where, "expected a step object");
+            continue;
+        }
+        size_t actions = 0;
+        for (auto it = step.begin(); it != step.end(); ++it) {
+            bool known = std::find(std::begin(kActions), std::end(kActions), it.key()) != std::end(kActions);
+            if (known) ++actions;
+            else if (it.key() != "timeout") fail(where + "/" + it.key(), "unknown step '" + it.key() + "'");
+        }
+        if (actions != 1) fail(where, "a step names exactly one of: wait, frames, press, drag, dragOff, timeScale, pause, waitFor, record, quit");
+    }
+    if (!errors.empty()) return std::nullopt;
+    return s;
+}
+
+std::optional<Script> ReadScript(const std::string& file, std::vector<std::string>& errors) {
+    std::ifstream in(file);
+    if (!in) {
+        errors.push_back(file + ": the file cannot be read");
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    Json doc = Json::parse(text.str(), nullptr, false);
+    if (doc.is_discarded()) {
+        errors.push_back(file + ": malformed JSON");
+        return std::nullopt;
+    }
+    return ParseScript(doc, file, errors);
+}
+
+ScriptRunner::ScriptRunner(GameSession& session) : session_(session) {
+    session_.Driver().script = &input_;
+    Bootstrap::OnSystemsCreated([this] { recorder_.KeepFirst(); });
+}
+
+ScriptRunner::~ScriptRunner() { Bootstrap::OnSystemsCreated({}); }
+
+void ScriptRunner::Fail(const std::string& where, const std::string& message) {
+    errors_.push_back(where + ": " + message);
+}
+
+void ScriptRunner::RunFrame() {
+    recorder_.KeepFirst();
+    if (keepRacing_ && recorder_.Count("RaceEnd") > 0) {
+        if (GameState* state = Singleton::Entities().GetSingleton<GameState>()) state->IsIngame = true;
+    }
+    session_.Driver().RunFrame(kFrame);
+    ++frames_;
+}
+
+void ScriptRunner::Frames(uint64_t n) {
+    for (uint64_t i = 0; i < n; ++i) RunFrame();
+}
+
+bool ScriptRunner::Wait(double seconds) {
+    if (seconds <= 0.0) return true;
+    if (Engine::Time::Scale() <= 0.0f) return false;
+    const double until = Engine::Time::ScaledTime() + seconds - 1e-6;
+    for (uint64_t i = 0; i < kMaxFrames && Engine::Time::ScaledTime() < until; ++i) RunFrame();
+    return true;
+}
+
+bool ScriptRunner::WaitFor(const std::string& channel, double timeout) {
+    const size_t before = recorder_.Count(channel);
+    const double start = Engine::Time::ScaledTime();
+    for (uint64_t i = 0; i < kMaxFrames; ++i) {
+        if (recorder_.Count(channel) > before) return true;
+        if (Engine::Time::ScaledTime() - start > timeout) return false;
+        if (Engine::Time::Scale() <= 0.0f && i > 0) return false;
+        RunFrame();
+    }
+    return false;
+}
+
+bool ScriptRunner::Run(const Json& steps) {
+    for (size_t i = 0; i < steps.size() && !quit_; ++i) {
+        if (!Step(steps[i], "step " + std::to_string(i))) return false;
+    }
+    return errors_.empty();
+}
+
+bool ScriptRunner::Step(const Json& step, const std::string& where) {
+    if (auto it = step.find("wait"); it != step.end()) {
+        if (!it->is_number() || !Wait(it->get<double>())) {
+            Fail(where, it->is_number() ? "the wait never ends: the time scale is 0" : "wait needs seconds");
+            return false;
+        }
+    } else if (auto f = step.find("frames"); f != step.end()) {
+        if (!f->is_number_unsigned()) {
+            Fail(where, "frames needs a whole number");
+            return false;
+        }
+        Frames(f->get<uint64_t>());
+    } else if (auto p = step.find("press"); p != step.end()) {
+        if (!p->is_string()) {
+            Fail(where, "press needs an object name");
+            return false;
+        }
+        return Press(p->get<std::string>(), where);
+    } else if (auto d = step.find("drag"); d != step.end()) {
+        return Drag(*d, false, where);
+    } else if (auto o = step.find("dragOff"); o != step.end()) {
+        return Drag(*o, true, where);
+    } else if (auto t = step.find("timeScale"); t != step.end()) {
+        if (!t->is_number() || t->get<double>() < 0.0) {
+            Fail(where, "timeScale needs a number of 0 or more");
+            return false;
+        }
+        Engine::Time::SetScale(t->get<float>());
+    } else if (auto pa = step.find("pause"); pa != step.end()) {
+        if (!pa->is_boolean()) {
+            Fail(where, "pause needs true or false");
+            return false;
+        }
+        Engine::AppLifecycle::SetPaused(pa->get<bool>());
+    } else if (auto w = step.find("waitFor"); w != step.end()) {
+        double timeout = step.value("timeout", 60.0);
+        if (!w->is_string() || !WaitFor(w->get<std::string>(), timeout)) {
+            Fail(where, w->is_string() ? w->get<std::string>() + " was not raised within " + std::to_string(timeout) + " s"
+                                       : "waitFor needs a channel name");
+            return false;
+        }
+    } else if (auto r = step.find("record"); r != step.end()) {
+        if (!r->is_boolean()) {
+            Fail(where, "record needs true or false");
+            return false;
+        }
+        // What a person recording an opponent switches on once the race is under way.
+        for (NpcCommandRecorder* recorder : Singleton::Entities().GetComponents<NpcCommandRecorder>()) {
+            recorder->IsStarted = r->get<bool>();
+        }
+    } else if (step.contains("quit")) {
+        quit_ = true;
+    }
+    return true;
+}
+
+bool ScriptRunner::Press(const std::string& name, const std::string& where) {
+    Engine::SceneObject* o = session_.GetScene().FindObject(name);
+    if (!o || !o->IsActiveInHierarchy()) {
+        Fail(where, "no active object '" + name + "' to press");
+        return false;
+    }
+    Engine::Vec2 at;
+    if (Engine::UiRect* rect = o->GetComponent<Engine::UiRect>()) {
+        at = rect->ScreenBox().Centre();
+    } else if (Engine::Camera* camera = GuiCamera()) {
+        at = Screen(*camera, o->GetTransform().Position());
+    } else {
+        Fail(where, "'" + name + "' is neither a UI element nor seen by the GUI camera");
+        return false;
+    }
+    input_.Tap(session_.Driver().FrameIndex(), at);
+    Frames(3);
+    return true;
+}
+
+Block2D* ScriptRunner::FindBlock(const Json& which, bool onGrid, std::string& error) const {
+    PlayerBlocksParent* parent = Singleton::Entities().GetSingleton<PlayerBlocksParent>();
+    if (!parent) {
+        error = "the level has no stock of blocks";
+        return nullptr;
+    }
+    const auto& children = parent->GetTransform().Children();
+    Car* car = PlayersCar();
+    if (which.is_number_unsigned()) {
+        size_t i = which.get<size_t>();
+        if (i >= children.size()) {
+            error = "the stock has " + std::to_string(children.size()) + " blocks, not " + std::to_string(i + 1);
+            return nullptr;
+        }
+        return children[i]->Object().GetComponent<Block2D>();
+    }
+    if (!which.is_string()) {
+        error = "block needs a name or an index in the stock";
+        return nullptr;
+    }
+    std::string name = which.get<std::string>();
+    for (Engine::Transform* t : children) {
+        Block2D* b = t->Object().GetComponent<Block2D>();
+        if (b && t->Object().Name() == name && t->Object().IsActiveInHierarchy() && OnCar(car, b) == onGrid) return b;
+    }
+    error = std::string("no ") + (onGrid ? "placed" : "stock") + " block named '" + name + "'";
+    return nullptr;
+}
+
+bool ScriptRunner::Drag(const Json& spec, bool offGrid, const std::string& where) {
+    if (!spec.is_object() || !spec.contains("block")) {
+        Fail(where, "expected {\"block\": name or index, \"to\": [x, y]}");
+        return false;
+    }
+    std::string error;
+    Block2D* block = FindBlock(spec["block"], offGrid, error);
+    Engine::Camera* camera = GuiCamera();
+    if (!block || !camera) {
+        Fail(where, block ? "there is no GUI camera" : error);
+        return false;
+    }
+    Engine::Vec3 position = block->GetTransform().Position();
+    Engine::Vec3 grab = position;
+    if (Engine::Collider* c = block->GetComponent<Engine::Collider>()) grab = (c->Bounds().min + c->Bounds().max) * 0.5f;
+    Engine::Vec2 from = Screen(*camera, grab);
+    Engine::Vec2 offset = Screen(*camera, position) - from;  // the block's own DragOffset
+    Engine::Vec2 to;
+    if (!offGrid) {
+        const Json& cell = spec.value("to", Json());
+        if (!cell.is_array() || cell.size() != 2 || !cell[0].is_number_integer() || !cell[1].is_number_integer()) {
+            Fail(where, "drag needs \"to\": [x, y], a grid cell");
+            return false;
+        }
+        Engine::Vec2i index{cell[0].get<int>(), cell[1].get<int>()};
+        to = Screen(*camera, GridUtility::IndexToCanvasPos(index)) - offset;
+    } else if (spec.contains("to")) {
+        const Json& px = spec["to"];
+        if (!px.is_array() || px.size() != 2 || !px[0].is_number() || !px[1].is_number()) {
+            Fail(where, "dragOff's \"to\" is a screen position [x, y] in pixels");
+            return false;
+        }
+        to = {px[0].get<float>(), px[1].get<float>()};
+    } else {
+        to = Screen(*camera, block->InitialPos) - offset;  // back over its stock slot
+    }
+    input_.Drag(session_.Driver().FrameIndex(), from, to, kDragSteps);
+    Frames(kDragSteps + 3);
+    return true;
+}
+
+Json ScriptRunner::Report() const {
+    EntityManager& entities = Singleton::Entities();
+    Json report = Json::object();
+    Json level = nullptr;
+    if (Level* l = entities.GetSingleton<Level>()) {
+        int index = -1;
+        if (Main* main = entities.GetSingleton<Main>()) {
+            for (size_t i = 0; i < main->LevelPrefabs.size(); ++i) {
+                const Engine::Template* t = main->LevelPrefabs[i].Get();
+                if (t && t->RootName() == l->Object().Name()) index = static_cast<int>(i);
+            }
+        }
+        level = {{"index", index}, {"id", l->ID}, {"name", l->Object().Name()}};
+    }
+    report["level"] = level;
+    report["ui"] = recorder_.LastUiState();
+    SaveData* save = entities.GetSingleton<SaveData>();
+    report["save"] = save ? Json::parse(Engine::ToJsonText(*save)) : Json(nullptr);
+    report["time"] = std::round(Engine::Time::ScaledTime() * 1e4) / 1e4;
+    report["frames"] = frames_;
+    Player* player = entities.GetSingleton<Player>();
+    NPC* npc = entities.GetSingleton<NPC>();
+    Json cars = Json::array();
+    for (Car* car : entities.GetComponents<Car>()) {
+        Json blocks = Json::array();
+        if (AssembleData* data = car->AssembleData.Get()) {
+            for (const auto& b : data->assembled2d) {
+                if (!b) continue;
+                Json cells = Json::array();
+                for (int32_t y = 0; y < data->Fill.rows; ++y) {
+                    for (int32_t x = 0; x < data->Fill.cols; ++x) {
+                        if (data->Fill.At(y, x) == b->ID) cells.push_back(Json::array({x, y}));
+                    }
+                }
+                blocks.push_back({{"block", BlockName(b.Get())}, {"cells", cells}});
+            }
+        }
+        cars.push_back({{"name", car->Object().Name()},
+                        {"player", player && player->car.Get() == car},
+                        {"npc", npc && npc->Car.Get() == car},
+                        {"position", VecJson(car->GetTransform().Position())},
+                        {"IsMoving", car->IsMoving},
+                        {"CurrentSpeed", std::round(car->CurrentSpeed * 1e3) / 1e3},
+                        {"blocks", blocks}});
+    }
+    report["cars"] = cars;
+    report["events"] = recorder_.ToJson();
+    report["errors"] = errors_;
+    return report;
+}
+
+}  // namespace Fennel::App

@@ -1,0 +1,74 @@
+#pragma once
+// Plays a scripted session on a headless game: presses of named buttons, drags of
+// stock blocks onto grid cells and of placed blocks off the grid (through real
+// pointer input on the GUI camera), waits in game time or for a channel, time
+// scale changes, pause and resume. Writes a report of what came of it. The
+// format is described in docs/scripting.md.
+
+#include "app/ChannelRecorder.h"
+#include "engine/input/ScriptedInput.h"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Fennel {
+class Block2D;
+}
+
+namespace Fennel::App {
+
+class GameSession;
+
+struct Script {
+    uint64_t seed = 1;
+    std::optional<std::string> save;  // the stored record to start from (compact JSON)
+    nlohmann::ordered_json steps = nlohmann::ordered_json::array();
+};
+
+// Reads a script file; on errors returns nothing and lists them as "file: /pointer: what".
+std::optional<Script> ReadScript(const std::string& file, std::vector<std::string>& errors);
+std::optional<Script> ParseScript(const nlohmann::ordered_json& doc, const std::string& name,
+                                  std::vector<std::string>& errors);
+
+class ScriptRunner {
+public:
+    explicit ScriptRunner(GameSession& session);
+    ~ScriptRunner();
+    ScriptRunner(const ScriptRunner&) = delete;
+    ScriptRunner& operator=(const ScriptRunner&) = delete;
+
+    // Runs the steps in order; false (with `Errors()`) when a step could not be done.
+    bool Run(const nlohmann::ordered_json& steps);
+    // Runs frames until `seconds` of game time have passed (false if time stands still).
+    bool Wait(double seconds);
+    void Frames(uint64_t n);
+    // Runs until `channel` is raised (after now), at most `timeout` seconds of game time.
+    bool WaitFor(const std::string& channel, double timeout);
+
+    nlohmann::ordered_json Report() const;
+    const std::vector<std::string>& Errors() const { return errors_; }
+    ChannelRecorder& Recorder() { return recorder_; }
+    // While on, a race that has ended is kept running so the second car can be timed.
+    void SetKeepRacing(bool keep) { keepRacing_ = keep; }
+
+private:
+    bool Step(const nlohmann::ordered_json& step, const std::string& where);
+    bool Press(const std::string& name, const std::string& where);
+    bool Drag(const nlohmann::ordered_json& spec, bool offGrid, const std::string& where);
+    Block2D* FindBlock(const nlohmann::ordered_json& which, bool onGrid, std::string& error) const;
+    void RunFrame();
+    void Fail(const std::string& where, const std::string& message);
+
+    GameSession& session_;
+    ChannelRecorder recorder_;
+    Engine::ScriptedInput input_;
+    std::vector<std::string> errors_;
+    uint64_t frames_ = 0;
+    bool keepRacing_ = false;
+    bool quit_ = false;
+};
+
+}  // namespace Fennel::App

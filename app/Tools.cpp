@@ -1,0 +1,249 @@
+#include "app/Tools.h"
+
+#include "app/GameSession.h"
+#include "app/ScriptRunner.h"
+#include "core/Main.h"
+#include "core/Player.h"
+#include "core/Singleton.h"
+#include "core/World.h"
+#include "engine/log/Log.h"
+#include "engine/platform/WindowHost.h"
+#include "engine/render/Screen.h"
+#include "engine/scene/Instantiate.h"
+#include "engine/scene/Template.h"
+#include "engine/store/PlayerStore.h"
+#include "engine/time/Time.h"
+#include "game/assembly/Canvas3D.h"
+#include "game/assembly/NPC.h"
+#include "game/assembly/NpcCommandRecordSystem.h"
+#include "game/assembly/NpcCommandRecorder.h"
+#include "game/car/Car.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace Fennel::App {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr double kRaceTimeout = 150.0;  // seconds of game time a timed race may last
+constexpr uint64_t kFadeOpenFrames = 30;  // the fade after a level load (24 ticks and a margin)
+
+bool WriteText(const std::string& file, const std::string& text) {
+    if (file.empty()) {
+        std::fputs(text.c_str(), stdout);
+        std::fputc('\n', stdout);
+        return true;
+    }
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text << "\n";
+    if (!out) Engine::Log::Error("cannot write " + file);
+    return static_cast<bool>(out);
+}
+
+// The session ready to play: the first level loaded and the fade open.
+bool StartPlaying(ScriptRunner& runner) {
+    if (!runner.WaitFor("OnLevelLoaded", 10.0)) {
+        Engine::Log::Error("no level was loaded");
+        return false;
+    }
+    runner.Frames(kFadeOpenFrames);
+    return true;
+}
+
+std::string SaveRecordFor(int levelIndex) {
+    return "{\"LevelNum\":" + std::to_string(levelIndex) + ",\"NextLevelList\":[],\"PrevLevelIndex\":-1}";
+}
+
+double Rounded(double v) { return std::round(v * 100.0) / 100.0; }
+
+}  // namespace
+
+int RunScriptCommand(const std::string& scriptFile, const std::string& reportFile, const std::string& storeFile,
+                     const std::string& screenshot, int width, int height) {
+    std::vector<std::string> errors;
+    std::optional<Script> script = ReadScript(scriptFile, errors);
+    if (!script) {
+        for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+        return 2;
+    }
+    Engine::Screen::SetSize(width, height);
+    GameSession session(storeFile.empty() ? Engine::PlayerStore::InMemory() : GameSession::OpenStore(storeFile),
+                        script->seed);
+    if (script->save) Engine::PlayerStore::Active().SetString("SaveData", *script->save);
+    if (!session.LoadMainScene()) return 1;
+    ScriptRunner runner(session);
+    bool ok = StartPlaying(runner) && runner.Run(script->steps);
+    if (!screenshot.empty()) {
+        std::string error;
+        if (!Engine::CaptureFrames(session.Loop(), {width, height, 1, 1.0 / 60.0, 4, screenshot}, &error)) {
+            Engine::Log::Error("screenshot: " + error);
+            ok = false;
+        }
+    }
+    Json report = runner.Report();
+    if (!WriteText(reportFile, report.dump(2))) return 1;
+    for (const std::string& e : runner.Errors()) std::fprintf(stderr, "%s: %s\n", scriptFile.c_str(), e.c_str());
+    return ok ? 0 : 1;
+}
+
+namespace {
+
+struct RaceResult {
+    std::string result;  // "win", "lose" or "unfinished"
+    Json raceTime;       // seconds from the race start to the player's arrival, or null
+    Json opponentTime;   // the same for the opponent
+};
+
+// One race of level `index` built by `steps`, timed for both cars.
+RaceResult Race(int index, const Json& steps, uint64_t seed, std::string& error) {
+    GameSession session(Engine::PlayerStore::InMemory(), seed);
+    Engine::PlayerStore::Active().SetString("SaveData", SaveRecordFor(index));
+    RaceResult r{"unfinished", nullptr, nullptr};
+    if (!session.LoadMainScene()) {
+        error = "the main scene does not load";
+        return r;
+    }
+    ScriptRunner runner(session);
+    runner.SetKeepRacing(true);
+    if (!StartPlaying(runner) || !runner.Run(steps)) {
+        error = runner.Errors().empty() ? "the level does not load" : runner.Errors().front();
+        return r;
+    }
+    double start = runner.Recorder().TimeOf("RaceStart");
+    if (start < 0.0 && !runner.WaitFor("RaceStart", 30.0)) {
+        error = "the race never started";
+        return r;
+    }
+    start = runner.Recorder().TimeOf("RaceStart");
+    Player* player = Singleton::Entities().GetSingleton<Player>();
+    NPC* npc = Singleton::Entities().GetSingleton<NPC>();
+    std::string playerName = player && player->car ? player->car->Object().Name() : "";
+    std::string npcName = npc && npc->Car ? npc->Car->Object().Name() : "";
+    double playerAt = -1.0, npcAt = -1.0;
+    std::string first;
+    auto scan = [&] {
+        for (const auto& raise : runner.Recorder().Raises()) {
+            if (raise.channel != "OnHitGoalLine" || raise.time < start || raise.args.empty()) continue;
+            std::string car = raise.args[0].is_string() ? raise.args[0].get<std::string>() : "";
+            if (car == playerName && playerAt < 0.0) playerAt = raise.time;
+            if (car == npcName && npcAt < 0.0) npcAt = raise.time;
+            if (first.empty() && (car == playerName || car == npcName)) first = car;
+        }
+    };
+    while ((playerAt < 0.0 || npcAt < 0.0) && Engine::Time::ScaledTime() - start < kRaceTimeout) {
+        runner.Frames(30);
+        scan();
+    }
+    if (playerAt >= 0.0) r.raceTime = Rounded(playerAt - start);
+    if (npcAt >= 0.0) r.opponentTime = Rounded(npcAt - start);
+    if (!first.empty()) r.result = first == playerName ? "win" : "lose";
+    return r;
+}
+
+}  // namespace
+
+int RunAutoplay(const std::string& reportFile, uint64_t seed, int width, int height) {
+    Engine::Screen::SetSize(width, height);
+    RegisterAllComponents();
+    std::vector<std::string> levels;
+    {
+        GameSession probe(Engine::PlayerStore::InMemory(), seed);
+        if (!probe.LoadMainScene()) return 1;
+        if (Main* main = Singleton::Entities().GetSingleton<Main>()) {
+            for (const auto& ref : main->LevelPrefabs) levels.push_back(ref.path);
+        }
+    }
+    Json list = Json::array();
+    bool allAsExpected = true;
+    const auto& root = Engine::TemplateLibrary::Global().ContentRoot();
+    for (size_t i = 0; i < levels.size(); ++i) {
+        Json entry = {{"index", i}, {"name", nullptr}};
+        if (const Engine::Template* t = Engine::TemplateLibrary::Global().Load(levels[i])) entry["name"] = t->RootName();
+        std::filesystem::path solutionFile = root / (levels[i] + ".solution.json");
+        std::ifstream in(solutionFile);
+        std::stringstream text;
+        text << in.rdbuf();
+        Json solution = in ? Json::parse(text.str(), nullptr, false) : Json();
+        if (!solution.is_object() || !solution.contains("solution") || !solution.contains("weak")) {
+            entry["error"] = solutionFile.string() + ": missing, or without \"solution\" and \"weak\" steps";
+            allAsExpected = false;
+            list.push_back(entry);
+            continue;
+        }
+        for (const char* kind : {"solution", "weak"}) {
+            std::string error;
+            RaceResult r = Race(static_cast<int>(i), solution[kind], seed, error);
+            Json result = {{"result", r.result}, {"race_time", r.raceTime}, {"opponent_time", r.opponentTime}};
+            if (!error.empty()) result["error"] = error;
+            entry[kind] = result;
+            bool expected = r.result == (std::string(kind) == "solution" ? "win" : "lose");
+            allAsExpected = allAsExpected && expected && error.empty();
+            std::fprintf(stderr, "level %zu %s: %s (%s s, opponent %s s)%s\n", i, kind, r.result.c_str(),
+                         r.raceTime.dump().c_str(), r.opponentTime.dump().c_str(), expected ? "" : "  <- unexpected");
+        }
+        list.push_back(entry);
+    }
+    Json report = {{"levels", list}};
+    if (!WriteText(reportFile, report.dump(2))) return 1;
+    return allAsExpected ? 0 : 1;
+}
+
+int RunRecordNpc(const std::string& levelPath, const std::string& scriptFile, int width, int height) {
+    std::vector<std::string> errors;
+    std::optional<Script> script = ReadScript(scriptFile, errors);
+    if (!script) {
+        for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+        return 2;
+    }
+    Engine::Screen::SetSize(width, height);
+    GameSession session(Engine::PlayerStore::InMemory(), script->seed);
+    if (!session.LoadMainScene()) return 1;
+    Main* main = Singleton::Entities().GetSingleton<Main>();
+    int index = -1;
+    for (size_t i = 0; main && i < main->LevelPrefabs.size(); ++i) {
+        if (main->LevelPrefabs[i].path == levelPath) index = static_cast<int>(i);
+    }
+    if (index < 0) {
+        std::fprintf(stderr, "fennel: %s is not in the main scene's level list\n", levelPath.c_str());
+        return 2;
+    }
+    Engine::PlayerStore::Active().SetString("SaveData", SaveRecordFor(index));
+    ScriptRunner runner(session);
+    if (!StartPlaying(runner)) return 1;
+    World::Active()->CreateSystem<NpcCommandRecordSystem>();
+    NPC* npc = Singleton::Entities().GetSingleton<NPC>();
+    if (!npc) {
+        std::fprintf(stderr, "fennel: %s has no opponent to record for\n", levelPath.c_str());
+        return 1;
+    }
+    NpcCommandRecorder& recorder =
+        Engine::CreateObject("NpcCommandRecorder", &npc->GetTransform()).AddComponent<NpcCommandRecorder>();
+    recorder.TargetNpc = npc;
+    std::error_code ec;
+    for (const auto& f : std::filesystem::directory_iterator(Engine::TemplateLibrary::Global().ContentRoot() / "blocks", ec)) {
+        if (f.path().extension() == ".json") recorder.BlockPrefabs.push_back({"blocks/" + f.path().stem().string()});
+    }
+    bool ok = runner.Run(script->steps);
+    // Indexes were recorded on the canvas in use; the script holds authored cells.
+    Canvas3DGroup* group = Singleton::Entities().GetSingleton<Canvas3DGroup>();
+    Engine::Vec2i offset = group && group->CurrentCanvas ? group->CurrentCanvas->InitIndexOffset : Engine::Vec2i(0);
+    std::vector<Command> commands(npc->commands.begin(), npc->commands.begin() + std::min<size_t>(npc->commands.size(), size_t(std::max(recorder.NextIndex, 0))));
+    for (Command& c : commands) {
+        if (!c.Remove) c.index -= offset;
+    }
+    std::string file = (Engine::TemplateLibrary::Global().ContentRoot() / (levelPath + ".json")).string();
+    std::string error;
+    if (!Engine::WriteComponentFields(file, "NPC", [&](Engine::FieldVisitor& v) { v("commands", commands); }, error)) {
+        std::fprintf(stderr, "fennel: %s\n", error.c_str());
+        return 1;
+    }
+    std::fprintf(stderr, "recorded %zu commands into %s\n", commands.size(), file.c_str());
+    return ok ? 0 : 1;
+}
+
+}  // namespace Fennel::App

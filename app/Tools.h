@@ -1,0 +1,23 @@
+#pragma once
+// The headless tools of the program: scripted sessions, autoplay of every level,
+// and recording an opponent's script from a played race.
+
+#include <cstdint>
+#include <string>
+
+namespace Fennel::App {
+
+// Plays a script and writes its report (to stdout when reportFile is empty).
+// `storeFile` empty: an in-memory store. Returns the exit code.
+int RunScriptCommand(const std::string& scriptFile, const std::string& reportFile, const std::string& storeFile,
+                     const std::string& screenshot, int width, int height);
+
+// For every level in order: its stored solution must win and its stored weak car
+// lose. Writes the report; exit code 0 only when all do.
+int RunAutoplay(const std::string& reportFile, uint64_t seed, int width, int height);
+
+// Plays `scriptFile` on level `levelPath` with the opponent recorder in the world,
+// then writes the recorded commands into that level file's NPC.
+int RunRecordNpc(const std::string& levelPath, const std::string& scriptFile, int width, int height);
+
+}  // namespace Fennel::App

@@ -1,0 +1,17 @@
+# Runs the same script twice and fails unless the two reports are identical.
+foreach(run a b)
+    execute_process(COMMAND ${FENNEL} --headless --content ${CONTENT} --script ${SCRIPT} --report ${OUT}-${run}.json
+                    RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "run ${run} exited with ${rc}")
+    endif()
+endforeach()
+file(READ ${OUT}-a.json a)
+file(READ ${OUT}-b.json b)
+if(NOT a STREQUAL b)
+    message(FATAL_ERROR "the two reports differ")
+endif()
+string(FIND "${a}" "\"ui\": \"Win\"" win)
+if(win EQUAL -1)
+    message(FATAL_ERROR "the script did not win: ${a}")
+endif()
