@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/GameSession.h"
+#include "app/LevelChecker.h"
 #include "app/Tools.h"
 #include "engine/log/Log.h"
 #include "engine/platform/WindowHost.h"
@@ -23,6 +24,10 @@ int Validate(const std::vector<std::string>& files) {
     size_t total = 0;
     for (const std::string& file : files) {
         std::vector<std::string> errors = Engine::ValidateFile(file);
+        if (errors.empty()) {
+            std::unique_ptr<Engine::Template> t = Engine::TemplateLibrary::Global().LoadFile(file);
+            errors = Fennel::App::CheckLevelRules(*t);
+        }
         for (const std::string& e : errors) std::printf("%s\n", e.c_str());
         if (errors.empty()) std::printf("%s: ok\n", file.c_str());
         total += errors.size();

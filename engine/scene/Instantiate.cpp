@@ -71,6 +71,15 @@ bool LoadScene(const Template& t, Scene& scene) {
     return !BuildAll(t, scene, nullptr).empty() || t.RootCount() == 0;
 }
 
+Inspection BuildForInspection(const Template& t, Scene& scene) {
+    Inspection result;
+    TemplateBuilder builder(scene, TemplateLibrary::Global(), ComponentRegistry::Global(), result.errors);
+    result.roots = builder.Build(t, nullptr);
+    builder.ReadFields();
+    result.where = builder.Where();
+    return result;
+}
+
 std::vector<std::string> ValidateFile(const std::string& file) {
     std::unique_ptr<Template> t = TemplateLibrary::Global().LoadFile(file);
     return t->Errors();

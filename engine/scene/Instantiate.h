@@ -11,6 +11,7 @@
 #include "engine/scene/TemplateRef.h"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,17 @@ SceneObject* Instantiate(const TemplateRef& ref, Transform* parent = nullptr);
 
 // Instantiates every root of a scene file into `scene`, all creation steps together.
 bool LoadScene(const Template& t, Scene& scene);
+
+// For tools that check data without running it: builds every root of `t` into
+// `scene`, inactive (no component is created), with fields read. `where` gives, for
+// each component built, "file: /json/pointer" of its entry. False with `errors`
+// when the data has errors.
+struct Inspection {
+    std::vector<SceneObject*> roots;
+    std::map<const Component*, std::string> where;
+    std::vector<std::string> errors;
+};
+Inspection BuildForInspection(const Template& t, Scene& scene);
 
 // Every error of a file at any path, as "file: /pointer: message"; empty when it loads cleanly.
 std::vector<std::string> ValidateFile(const std::string& file);

@@ -200,6 +200,7 @@ void TemplateBuilder::BuildComponents(const Json& desc, const std::string& point
         }
         Component& c = type->add(object);
         built_.push_back(&c);
+        where_[&c] = scope.file->DisplayPath() + ": " + p;
         RegisterId(entry, p, scope, {&object, &c});
         pending_.push_back({&c, &entry, p, &scope, true});
     }
@@ -247,9 +248,12 @@ SceneObject* TemplateBuilder::BuildInstance(const Json& desc, const std::string&
     }
     Scope& inner = NewScope(t);
     stack_.push_back(resource);
+    const size_t firstBuilt = built_.size();
     SceneObject* root = BuildObject(t->GetData().doc["objects"][0], "/objects/0", inner, parent, isRoot);
     stack_.pop_back();
     if (!root) return nullptr;
+    // Messages about the instance's parts point at the instance in this file.
+    for (size_t i = firstBuilt; i < built_.size(); ++i) where_[built_[i]] = scope.file->DisplayPath() + ": " + pointer;
     ApplyCommon(desc, pointer, scope, *root, isRoot);
     RegisterId(desc, pointer, scope, {root, nullptr});
     if (auto it = desc.find("id"); it != desc.end() && it->is_string()) scope.instances[it->get<std::string>()] = &inner;

@@ -35,6 +35,8 @@ public:
     void Activate();
     // Removes what was built (after errors); nothing of it was ever created.
     void Discard();
+    // Where each built component's entry is: "file: /json/pointer".
+    const std::map<const Component*, std::string>& Where() const { return where_; }
 
 private:
     struct Entity {
@@ -79,6 +81,7 @@ private:
     std::vector<Component*> built_;
     std::vector<std::pair<SceneObject*, bool>> roots_;
     std::vector<std::string> stack_;  // templates being built, for cycles
+    std::map<const Component*, std::string> where_;
 };
 
 }  // namespace Engine

@@ -1,0 +1,251 @@
+#include "app/LevelChecker.h"
+
+#include "core/Level.h"
+#include "core/PlayerBlocksParent.h"
+#include "engine/scene/Instantiate.h"
+#include "engine/scene/Template.h"
+#include "game/assembly/AssemblyGrid.h"
+#include "game/assembly/Block2D.h"
+#include "game/assembly/Canvas3D.h"
+#include "game/assembly/NPC.h"
+#include "game/assembly/PickupBlock.h"
+#include "game/car/Parts.h"
+
+#include <map>
+#include <memory>
+#include <set>
+
+namespace Fennel::App {
+namespace {
+
+using Engine::Vec2i;
+
+std::string Cell(Vec2i c) { return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")"; }
+
+// A data tree built out of sight, kept while the checks read it.
+struct Built {
+    std::unique_ptr<Engine::Scene> scene = std::make_unique<Engine::Scene>();
+    Engine::Inspection inspection;
+};
+
+class Checker {
+public:
+    explicit Checker(const Engine::Template& level) : level_(level) {}
+
+    std::vector<std::string> Run();
+
+private:
+    struct Variant {
+        std::string name;
+        int32_t rows, cols;
+        Vec2i offset;
+    };
+    struct Footprint {
+        std::vector<Vec2i> cells;
+        BlockType type = BlockType::Normal;
+        Engine::TemplateRef part;
+        bool draggable = true;
+    };
+
+    std::string Where(const Engine::Component& c) const {
+        auto it = built_.inspection.where.find(&c);
+        return it != built_.inspection.where.end() ? it->second : level_.DisplayPath() + ": object '" + c.Object().Name() + "'";
+    }
+    void Fail(const std::string& where, const std::string& what) { errors_.push_back(where + ": " + what); }
+    template <class T>
+    std::vector<T*> All() const {
+        std::vector<T*> out;
+        built_.scene->FindObjectsOfType<T>(out, true);
+        return out;
+    }
+    const Footprint* BlockTemplate(const Engine::TemplateRef& ref);
+    void CheckModel(const Footprint& block, const std::string& where, const std::string& name);
+    void CheckVariants();
+    void CheckPlayerStart(const Variant& v);
+    void CheckOpponent(const Variant& v);
+    // Puts a footprint on an occupancy grid; false (reported) when it leaves the grid or overlaps.
+    bool Put(std::map<std::pair<int, int>, std::string>& grid, const Variant& v, const std::vector<Vec2i>& cells,
+             Vec2i at, const std::string& who, const std::string& where);
+
+    const Engine::Template& level_;
+    Built built_;
+    std::vector<Variant> variants_;
+    std::map<std::string, std::unique_ptr<Footprint>> blockTemplates_;
+    std::set<std::string> checkedModels_;
+    std::vector<std::string> errors_;
+};
+
+const Checker::Footprint* Checker::BlockTemplate(const Engine::TemplateRef& ref) {
+    auto it = blockTemplates_.find(ref.path);
+    if (it != blockTemplates_.end()) return it->second.get();
+    std::unique_ptr<Footprint> result;
+    if (const Engine::Template* t = ref.Get()) {
+        Built b;
+        b.inspection = Engine::BuildForInspection(*t, *b.scene);
+        Block2D* block = b.inspection.roots.empty() ? nullptr : b.inspection.roots[0]->GetComponent<Block2D>();
+        if (block) result.reset(new Footprint{block->cells, block->BlockType, block->Block3DPrefab, block->IsDraggable});
+    }
+    return (blockTemplates_[ref.path] = std::move(result)).get();
+}
+
+void Checker::CheckModel(const Footprint& block, const std::string& where, const std::string& name) {
+    if (!block.draggable) return;
+    if (block.part.Empty()) {
+        Fail(where, "block '" + name + "' has no Block3DPrefab (its 3D part)");
+        return;
+    }
+    if (!checkedModels_.insert(block.part.path + "/" + std::to_string(int(block.type))).second) return;
+    const Engine::Template* t = block.part.Get();
+    if (!t) {
+        Fail(where, "block '" + name + "': its 3D part '" + block.part.path + "' does not load");
+        return;
+    }
+    Built b;
+    b.inspection = Engine::BuildForInspection(*t, *b.scene);
+    if (b.inspection.roots.empty()) return;
+    Engine::SceneObject& root = *b.inspection.roots[0];
+    const char* needs = nullptr;
+    bool ok = true;
+    switch (block.type) {
+        case BlockType::SmallWheel:
+        case BlockType::LargeWheel:
+        case BlockType::Caterpillar: ok = root.GetComponent<Wheel>(); needs = "a Wheel on its root"; break;
+        case BlockType::Wing: ok = root.GetComponent<Wing>(); needs = "a Wing on its root"; break;
+        case BlockType::Jet: ok = root.GetComponent<Jet>(); needs = "a Jet on its root"; break;
+        case BlockType::Glider: ok = root.GetComponent<Glider>(); needs = "a Glider on its root"; break;
+        case BlockType::Ship: ok = root.GetComponentInChildren<Ship>(true); needs = "a Ship on its hull"; break;
+        default: break;
+    }
+    if (!ok) Fail(where, "block '" + name + "': its 3D part '" + block.part.path + "' needs " + needs);
+}
+
+bool Checker::Put(std::map<std::pair<int, int>, std::string>& grid, const Variant& v, const std::vector<Vec2i>& cells,
+                  Vec2i at, const std::string& who, const std::string& where) {
+    for (Vec2i c : cells) {
+        Vec2i p = at + c;
+        if (p.x < 0 || p.y < 0 || p.x >= v.cols || p.y >= v.rows) {
+            Fail(where, who + " at " + Cell(at) + " covers cell " + Cell(p) + ", outside the " + std::to_string(v.cols) +
+                            "x" + std::to_string(v.rows) + " grid of canvas '" + v.name + "'");
+            return false;
+        }
+        auto [it, fresh] = grid.emplace(std::pair{p.x, p.y}, who);
+        if (!fresh) {
+            Fail(where, who + " at " + Cell(at) + " overlaps " + it->second + " in cell " + Cell(p) + " (canvas '" +
+                            v.name + "')");
+            return false;
+        }
+    }
+    return true;
+}
+
+void Checker::CheckVariants() {
+    std::vector<Canvas3DGroup*> groups = All<Canvas3DGroup>();
+    if (groups.size() != 1) {
+        Fail(level_.DisplayPath(), std::to_string(groups.size()) + " canvas groups (Canvas3DGroup); a level needs exactly one");
+        return;
+    }
+    Canvas3DGroup& g = *groups[0];
+    if (g.canvasList.empty()) Fail(Where(g), "canvasList is empty");
+    if (g.MaxAspectRatio.size() != g.canvasList.size()) {
+        Fail(Where(g), "MaxAspectRatio has " + std::to_string(g.MaxAspectRatio.size()) + " thresholds for " +
+                           std::to_string(g.canvasList.size()) + " canvases");
+    }
+    for (const auto& ref : g.canvasList) {
+        Canvas3D* c = ref.Get();
+        if (!c) continue;
+        AssemblyGrid* grid = c->Object().GetComponent<AssemblyGrid>();
+        if (!grid) {
+            Fail(Where(*c), "canvas '" + c->Object().Name() + "' has no AssemblyGrid");
+        } else if (grid->Row < 1 || grid->Col < 1) {
+            Fail(Where(*grid), "the grid needs at least one row and one column");
+        } else {
+            variants_.push_back({c->Object().Name(), grid->Row, grid->Col, c->InitIndexOffset});
+        }
+    }
+}
+
+void Checker::CheckPlayerStart(const Variant& v) {
+    std::map<std::pair<int, int>, std::string> grid;
+    for (Block2D* b : All<Block2D>()) {
+        if (b->InitOnGrid && !b->isNpc) Put(grid, v, b->cells, b->InitialIndex + v.offset, "block '" + b->Object().Name() + "'", Where(*b));
+    }
+}
+
+void Checker::CheckOpponent(const Variant& v) {
+    for (NPC* npc : All<NPC>()) {
+        std::map<std::pair<int, int>, std::string> grid;
+        std::map<size_t, std::vector<Vec2i>> placed;  // add command -> cells on the car
+        auto add = [&](size_t i) {
+            const Command& c = npc->commands[i];
+            const Footprint* f = BlockTemplate(c.block);
+            std::string where = Where(*npc) + "/commands/" + std::to_string(i);
+            if (!f) {
+                Fail(where, "adds '" + c.block.path + "', which is not a block template");
+                return;
+            }
+            if (Put(grid, v, f->cells, c.index + v.offset, "opponent command " + std::to_string(i), where)) {
+                for (Vec2i cell : f->cells) placed[i].push_back(c.index + v.offset + cell);
+            }
+        };
+        for (size_t i = 0; i < npc->commands.size(); ++i) {
+            if (!npc->commands[i].Remove && npc->commands[i].InvokeBeforeStart) add(i);
+        }
+        for (size_t i = 0; i < npc->commands.size(); ++i) {
+            const Command& c = npc->commands[i];
+            if (c.InvokeBeforeStart && !c.Remove) continue;
+            if (!c.Remove) {
+                add(i);
+                continue;
+            }
+            std::string where = Where(*npc) + "/commands/" + std::to_string(i);
+            int32_t target = c.RemoveCommandIndex;
+            if (target < 0 || size_t(target) >= npc->commands.size() || npc->commands[size_t(target)].Remove) {
+                Fail(where, "removes the block of command " + std::to_string(target) + ", which is not an add of this script");
+                continue;
+            }
+            for (Vec2i cell : placed[size_t(target)]) grid.erase({cell.x, cell.y});
+            placed.erase(size_t(target));
+        }
+    }
+}
+
+std::vector<std::string> Checker::Run() {
+    Engine::Scene* active = Engine::Scene::Active();
+    built_.inspection = Engine::BuildForInspection(level_, *built_.scene);
+    Engine::Scene::SetActive(active);
+    if (!built_.inspection.errors.empty()) return built_.inspection.errors;
+    std::vector<Level*> levels = All<Level>();
+    if (levels.empty()) return {};
+    for (Level* l : levels) {
+        if (!l->RotationPivot || !l->goalLine || !l->carAtStartPos) {
+            Fail(Where(*l), "the level needs its RotationPivot, goalLine and carAtStartPos");
+        }
+    }
+    CheckVariants();
+    for (const Variant& v : variants_) {
+        CheckPlayerStart(v);
+        CheckOpponent(v);
+        if (!errors_.empty()) break;  // the same fault would repeat on every canvas
+    }
+    for (Block2D* b : All<Block2D>()) {
+        Footprint f{b->cells, b->BlockType, b->Block3DPrefab, b->IsDraggable};
+        CheckModel(f, Where(*b), b->Object().Name());
+    }
+    for (NPC* npc : All<NPC>()) {
+        for (size_t i = 0; i < npc->commands.size(); ++i) {
+            const Command& c = npc->commands[i];
+            if (c.Remove) continue;
+            if (const Footprint* f = BlockTemplate(c.block)) CheckModel(*f, Where(*npc) + "/commands/" + std::to_string(i), c.block.path);
+        }
+    }
+    for (PickupBlock* p : All<PickupBlock>()) {
+        if (!p->TargetBlock) Fail(Where(*p), "the pickup has no TargetBlock");
+    }
+    return errors_;
+}
+
+}  // namespace
+
+std::vector<std::string> CheckLevelRules(const Engine::Template& level) { return Checker(level).Run(); }
+
+}  // namespace Fennel::App
