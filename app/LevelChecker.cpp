@@ -20,7 +20,15 @@ namespace {
 
 using Engine::Vec2i;
 
-std::string Cell(Vec2i c) { return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")"; }
+std::string Cell(Vec2i c)
+{
+    std::string text = "(";
+    text += std::to_string(c.x);
+    text += ", ";
+    text += std::to_string(c.y);
+    text += ")";
+    return text;
+}
 
 // A data tree built out of sight, kept while the checks read it.
 struct Built {
