@@ -135,6 +135,11 @@ void ScriptRunner::Fail(const std::string& where, const std::string& message) {
 }
 
 void ScriptRunner::RunFrame() {
+    if (frames_ >= budget_) {
+        if (!quit_) Fail("frame " + std::to_string(frames_), "the frame budget is spent");
+        quit_ = true;
+        return;
+    }
     recorder_.KeepFirst();
     if (keepRacing_ && recorder_.Count("RaceEnd") > 0) {
         if (GameState* state = Singleton::Entities().GetSingleton<GameState>()) state->IsIngame = true;
@@ -151,14 +156,14 @@ bool ScriptRunner::Wait(double seconds) {
     if (seconds <= 0.0) return true;
     if (Engine::Time::Scale() <= 0.0f) return false;
     const double until = Engine::Time::ScaledTime() + seconds - 1e-6;
-    for (uint64_t i = 0; i < kMaxFrames && Engine::Time::ScaledTime() < until; ++i) RunFrame();
+    for (uint64_t i = 0; i < kMaxFrames && Engine::Time::ScaledTime() < until && !quit_; ++i) RunFrame();
     return true;
 }
 
 bool ScriptRunner::WaitFor(const std::string& channel, double timeout) {
     const size_t before = recorder_.Count(channel);
     const double start = Engine::Time::ScaledTime();
-    for (uint64_t i = 0; i < kMaxFrames; ++i) {
+    for (uint64_t i = 0; i < kMaxFrames && !quit_; ++i) {
         if (recorder_.Count(channel) > before) return true;
         if (Engine::Time::ScaledTime() - start > timeout) return false;
         if (Engine::Time::Scale() <= 0.0f && i > 0) return false;

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,6 +54,8 @@ public:
     ChannelRecorder& Recorder() { return recorder_; }
     // While on, a race that has ended is kept running so the second car can be timed.
     void SetKeepRacing(bool keep) { keepRacing_ = keep; }
+    // At most this many frames in all; then every wait ends and the script stops.
+    void SetFrameBudget(uint64_t frames) { budget_ = frames; }
 
 private:
     bool Step(const nlohmann::ordered_json& step, const std::string& where);
@@ -67,6 +70,7 @@ private:
     Engine::ScriptedInput input_;
     std::vector<std::string> errors_;
     uint64_t frames_ = 0;
+    uint64_t budget_ = UINT64_MAX;
     bool keepRacing_ = false;
     bool quit_ = false;
 };

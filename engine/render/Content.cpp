@@ -1,5 +1,6 @@
 #include "engine/render/Content.h"
 
+#include "engine/log/Log.h"
 #include "engine/scene/Template.h"
 
 namespace Engine {
@@ -9,8 +10,13 @@ std::string Content::Root() {
 }
 
 std::string Content::Path(std::string_view relative) {
-    if (!relative.empty() && relative.front() == '/') return std::string(relative);
-    return (TemplateLibrary::Global().ContentRoot() / std::string(relative)).string();
+    // Paths come from scene data: nothing outside the content folder may be named.
+    std::string path(relative);
+    if (!TemplateLibrary::IsSafeResourcePath(path)) {
+        Log::Error("resource '" + path + "' is not a path inside the content folder; it is not read");
+        return {};
+    }
+    return (TemplateLibrary::Global().ContentRoot() / path).string();
 }
 
 }  // namespace Engine

@@ -11,7 +11,8 @@ namespace Engine {
 class Content {
 public:
     static std::string Root();
-    // Root joined with a relative path; absolute paths are returned unchanged.
+    // Root joined with a relative path. A path that could leave the folder
+    // (absolute, with "..", odd characters) is refused: an error line, and "".
     static std::string Path(std::string_view relative);
 };
 

@@ -119,21 +119,27 @@ bool TemplateLibrary::Exists(const std::string& resourcePath, std::string& error
 
 std::unique_ptr<Template> TemplateLibrary::Read(const std::filesystem::path& file, std::string resourcePath,
                                                 std::string displayPath) const {
-    std::unique_ptr<Template> t(new Template());
-    t->resourcePath_ = std::move(resourcePath);
-    t->displayPath_ = std::move(displayPath);
-    t->filePath_ = file;
-    t->data_->library = const_cast<TemplateLibrary*>(this);
-    Template::Data& d = *t->data_;
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        d.parseError = t->displayPath_ + ": the file cannot be read";
+        std::unique_ptr<Template> t = FromText("", std::move(resourcePath), std::move(displayPath), file);
+        t->data_->parseError = t->displayPath_ + ": the file cannot be read";
         return t;
     }
     std::stringstream text;
     text << in.rdbuf();
+    return FromText(text.str(), std::move(resourcePath), std::move(displayPath), file);
+}
+
+std::unique_ptr<Template> TemplateLibrary::FromText(const std::string& text, std::string resourcePath,
+                                                    std::string displayPath, std::filesystem::path file) const {
+    std::unique_ptr<Template> t(new Template());
+    t->resourcePath_ = std::move(resourcePath);
+    t->displayPath_ = std::move(displayPath);
+    t->filePath_ = std::move(file);
+    t->data_->library = const_cast<TemplateLibrary*>(this);
+    Template::Data& d = *t->data_;
     try {
-        d.doc = Json::parse(text.str());
+        d.doc = Json::parse(text);
     } catch (const Json::parse_error& e) {
         // nlohmann's message names the line and column.
         std::string what = e.what();
@@ -153,6 +159,10 @@ std::unique_ptr<Template> TemplateLibrary::Read(const std::filesystem::path& fil
         }
     }
     return t;
+}
+
+std::unique_ptr<Template> TemplateLibrary::LoadText(const std::string& text, const std::string& displayPath) {
+    return FromText(text, "", displayPath, {});
 }
 
 const Template* TemplateLibrary::Parse(const std::string& resourcePath, std::string& error) {

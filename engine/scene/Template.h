@@ -85,6 +85,8 @@ public:
     bool Exists(const std::string& resourcePath, std::string& error) const;
     // A file at any path (for validation tools); not cached.
     std::unique_ptr<Template> LoadFile(const std::filesystem::path& file);
+    // Template text held in memory, called `displayPath` in messages; not cached.
+    std::unique_ptr<Template> LoadText(const std::string& text, const std::string& displayPath);
 
     // Resource paths: letters, digits, '_', '-', '.', and '/' between parts; no
     // "..", no leading '/'. Nothing else can reach outside the content folder.
@@ -94,6 +96,8 @@ private:
     struct Entry;
     std::unique_ptr<Template> Read(const std::filesystem::path& file, std::string resourcePath,
                                    std::string displayPath) const;
+    std::unique_ptr<Template> FromText(const std::string& text, std::string resourcePath, std::string displayPath,
+                                       std::filesystem::path file) const;
     std::filesystem::path FileOf(const std::string& resourcePath) const;
 
     std::filesystem::path root_;
