@@ -25,6 +25,11 @@ std::string Timestamp() {
 PlayerStore::PlayerStore() = default;
 
 PlayerStore::PlayerStore(std::filesystem::path file) {
+    // An absolute path is always a plain file to SQLite: a name like "file:..."
+    // or ":memory:" from the command line or the environment cannot turn into a
+    // URI with its own options or into a store that silently keeps nothing.
+    std::error_code ec;
+    if (!file.empty() && !file.is_absolute()) file = std::filesystem::absolute(file, ec);
     if (Open(file)) return;
     // Unreadable: keep the old file for the player (or support), start afresh.
     MoveAside(file);

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <random>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,10 +56,12 @@ TEST_F(PlayerStoreTest, KeepsTextValuesAcrossReopening) {
 }
 
 // Forks a writer that stores 0, 1, 2, ... under one key and reports each value
-// once SetString has returned; kills it with SIGKILL at some point.
-int WriteUntilKilled(const fs::path& file, int reportsBeforeKill) {
+// once SetString has returned; kills it with SIGKILL after it has reported
+// `reportsBeforeKill` values and a further `delayMicros`, so the kill lands
+// anywhere: while opening, between writes, or inside one.
+int WriteUntilKilled(const fs::path& file, int reportsBeforeKill, int delayMicros) {
     int pipeFd[2];
-    if (::pipe(pipeFd) != 0) return -1;
+    if (::pipe(pipeFd) != 0) return -2;
     pid_t pid = ::fork();
     if (pid == 0) {
         ::close(pipeFd[0]);
@@ -70,6 +74,7 @@ int WriteUntilKilled(const fs::path& file, int reportsBeforeKill) {
     ::close(pipeFd[1]);
     int last = -1, n = 0;
     for (int i = 0; i < reportsBeforeKill && ::read(pipeFd[0], &n, sizeof n) == sizeof n; ++i) last = n;
+    if (delayMicros > 0) ::usleep(static_cast<useconds_t>(delayMicros));
     ::kill(pid, SIGKILL);
     // Values reported while the kill was on its way still count as completed.
     while (::read(pipeFd[0], &n, sizeof n) == sizeof n) last = n;
@@ -78,17 +83,34 @@ int WriteUntilKilled(const fs::path& file, int reportsBeforeKill) {
     return last;
 }
 
-TEST_F(PlayerStoreTest, AKilledWriterNeverLosesOrDamagesACompletedValue) {
-    for (int reports : {1, 7, 40, 150}) {
-        int last = WriteUntilKilled(file, reports);
-        ASSERT_GE(last, 0);
+TEST_F(PlayerStoreTest, AThousandKilledWritersNeverLoseOrDamageACompletedValue) {
+    std::mt19937 random(20261223);
+    int previous = -1;  // the value the store held after the last kill
+    for (int kill = 0; kill < 1000; ++kill) {
+        int reports = std::uniform_int_distribution<int>(0, 40)(random);
+        int delay = std::uniform_int_distribution<int>(0, 400)(random);
+        int last = WriteUntilKilled(file, reports, delay);
+        ASSERT_GE(last, -1) << "kill " << kill;
         PlayerStore s(file);
-        std::string v = s.GetString("value");
-        ASSERT_FALSE(v.empty());
-        int stored = std::stoi(v);
-        // The last reported value, or the one being written when the kill came.
-        EXPECT_TRUE(stored == last || stored == last + 1) << "stored " << stored << ", last completed " << last;
-        EXPECT_EQ(std::to_string(stored) + std::string(200, 'x'), v);
+        std::optional<std::string> v = s.Find("value");
+        if (last < 0 && previous < 0) {
+            // Killed before anything was ever written: nothing, or the first value.
+            ASSERT_TRUE(!v || *v == "0" + std::string(200, 'x')) << "kill " << kill;
+            if (v) previous = 0;
+            continue;
+        }
+        ASSERT_TRUE(v.has_value()) << "kill " << kill << ": the stored value is gone";
+        int stored = std::stoi(*v);
+        ASSERT_EQ(std::to_string(stored) + std::string(200, 'x'), *v) << "kill " << kill << ": damaged value";
+        if (last >= 0) {
+            // The last reported value, or the one being written when the kill came.
+            ASSERT_TRUE(stored == last || stored == last + 1)
+                << "kill " << kill << ": stored " << stored << ", last completed " << last;
+        } else {
+            // Killed before its first write: the earlier run's value is still there.
+            ASSERT_TRUE(stored == previous || stored == 0) << "kill " << kill << ": stored " << stored;
+        }
+        previous = stored;
     }
     EXPECT_EQ(0u, log.Count(LogLevel::Error));
 }
@@ -124,6 +146,29 @@ TEST_F(PlayerStoreTest, AStoreThatCannotBeCreatedFallsBackToMemory) {
     EXPECT_EQ(1u, log.Count(LogLevel::Error, "progress will not be kept"));
     s.SetString("k", "v");
     EXPECT_EQ("v", s.GetString("k"));
+}
+
+// Names that SQLite would otherwise read as options stay plain files in the
+// folder they name, and nothing is written anywhere else.
+TEST_F(PlayerStoreTest, StoreNamesAreAlwaysPlainFilesInTheirOwnFolder) {
+    fs::create_directories(dir);
+    fs::path cwd = fs::current_path();
+    fs::current_path(dir);
+    for (const char* name : {"file:player.db?vfs=memdb&mode=memory", ":memory:", "file::memory:?cache=shared"}) {
+        {
+            PlayerStore s(name);
+            EXPECT_FALSE(s.InMemoryOnly()) << name;
+            EXPECT_EQ(dir / name, s.File()) << name;
+            s.SetString("SaveData", name);
+        }
+        PlayerStore again(name);
+        EXPECT_EQ(name, again.GetString("SaveData")) << name << " kept nothing";
+    }
+    fs::current_path(cwd);
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        EXPECT_EQ(dir, entry.path().parent_path()) << entry.path();
+    }
+    EXPECT_EQ(0u, log.Count(LogLevel::Error));
 }
 
 TEST(PlayerStorePathTest, DefaultFileFollowsXdgDataHome) {
