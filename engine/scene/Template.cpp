@@ -140,8 +140,9 @@ std::unique_ptr<Template> TemplateLibrary::FromText(const std::string& text, std
     Template::Data& d = *t->data_;
     try {
         d.doc = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        // nlohmann's message names the line and column.
+    } catch (const Json::exception& e) {
+        // Syntax errors, and numbers too large to hold; nlohmann's message names
+        // the line and column.
         std::string what = e.what();
         size_t at = what.find("parse error");
         d.parseError = t->displayPath_ + ": malformed JSON: " + (at == std::string::npos ? what : what.substr(at));

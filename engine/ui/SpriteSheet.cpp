@@ -33,7 +33,7 @@ std::shared_ptr<const SpriteSheet> LoadSheet(const std::string& name) {
     nlohmann::json j;
     try {
         j = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // syntax, or a number too large to hold
         throw std::runtime_error(file + ": " + e.what());
     }
     if (!j.is_object() || !j.contains("texture") || !j.at("texture").is_string()) {
