@@ -256,4 +256,11 @@ std::vector<std::string> Checker::Run() {
 
 std::vector<std::string> CheckLevelRules(const Engine::Template& level) { return Checker(level).Run(); }
 
+std::vector<std::string> ValidateLevelFile(const std::string& file) {
+    std::vector<std::string> errors = Engine::ValidateFile(file);
+    if (!errors.empty()) return errors;
+    std::unique_ptr<Engine::Template> t = Engine::TemplateLibrary::Global().LoadFile(file);
+    return CheckLevelRules(*t);
+}
+
 }  // namespace Fennel::App

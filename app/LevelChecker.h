@@ -17,4 +17,8 @@ namespace Fennel::App {
 // Errors as "file: /json/pointer: what"; empty for a file that is not a level or keeps the rules.
 std::vector<std::string> CheckLevelRules(const Engine::Template& level);
 
+// Everything --validate checks for one file: that it loads (every field, reference
+// and included template) and, when it does, the level rules above.
+std::vector<std::string> ValidateLevelFile(const std::string& file);
+
 }  // namespace Fennel::App

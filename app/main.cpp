@@ -23,11 +23,7 @@ int Validate(const std::vector<std::string>& files) {
     Fennel::App::RegisterAllComponents();
     size_t total = 0;
     for (const std::string& file : files) {
-        std::vector<std::string> errors = Engine::ValidateFile(file);
-        if (errors.empty()) {
-            std::unique_ptr<Engine::Template> t = Engine::TemplateLibrary::Global().LoadFile(file);
-            errors = Fennel::App::CheckLevelRules(*t);
-        }
+        std::vector<std::string> errors = Fennel::App::ValidateLevelFile(file);
         for (const std::string& e : errors) std::printf("%s\n", e.c_str());
         if (errors.empty()) std::printf("%s: ok\n", file.c_str());
         total += errors.size();

@@ -18,6 +18,7 @@
 #include "sdk/SDKManagerAnalytics.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 namespace Fennel {
@@ -37,6 +38,30 @@ GameState& State() { return *Singleton::Entities().GetSingleton<GameState>(); }
 int32_t LevelCount() {
     Main* main = Singleton::Entities().GetSingleton<Main>();
     return main ? static_cast<int32_t>(main->LevelPrefabs.size()) : 0;
+}
+
+// Puts level `index` into the scene; false (with the reason logged) when it cannot.
+bool InstantiateLevel(int32_t index) {
+    Main* main = Singleton::Entities().GetSingleton<Main>();
+    if (!main || index < 0 || static_cast<size_t>(index) >= main->LevelPrefabs.size()) {
+        Engine::Log::Error("level " + std::to_string(index) + " is not in the level list");
+        return false;
+    }
+    const Engine::TemplateRef& level = main->LevelPrefabs[static_cast<size_t>(index)];
+    if (Engine::Instantiate(level)) return true;
+    Engine::Log::Error("level " + std::to_string(index) + " (" + level.path + ") does not load; it is skipped");
+    return false;
+}
+
+// Counts the current level as played and returns the one that follows it.
+int32_t SkipLevel() {
+    SaveData* data = TheSaveData();
+    if (!data) return -1;
+    if (data->LevelNum < INT32_MAX) ++data->LevelNum;
+    int32_t index = GameRuleSystem::GetNextLevelIndexFromSaveData(data->LevelNum, LevelCount());
+    data->PrevLevelIndex = index;
+    Singleton::Events().Save.Invoke();
+    return index;
 }
 
 int32_t CurrentLevelId() {
@@ -131,14 +156,18 @@ Engine::Routine GameRuleSystem::LoadLevel(int32_t levelIndex, float delay) {
     Singleton::Events().SetUI.Invoke(UIState::Start);
     if (Level* old = Singleton::Entities().GetSingleton<Level>()) Engine::Destroy(old->Object());
     co_await Engine::Wait(DestroyWait);
-    Main* main = Singleton::Entities().GetSingleton<Main>();
-    if (!main || levelIndex < 0 || static_cast<size_t>(levelIndex) >= main->LevelPrefabs.size()) {
-        Engine::Log::Error("level " + std::to_string(levelIndex) + " is not in the level list");
-    } else if (Engine::Instantiate(main->LevelPrefabs[static_cast<size_t>(levelIndex)])) {
-        Singleton::Events().OnLevelLoaded.Invoke();
-    } else {
-        Engine::Log::Error("level " + std::to_string(levelIndex) + " (" +
-                           main->LevelPrefabs[static_cast<size_t>(levelIndex)].path + ") does not load");
+    // A level that does not load is skipped as if it had been played, so a broken
+    // file costs the player one level, not the game; each level is tried once.
+    for (int32_t tried = 0; tried < std::max(LevelCount(), 1); ++tried) {
+        if (InstantiateLevel(levelIndex)) {
+            Singleton::Events().OnLevelLoaded.Invoke();
+            break;
+        }
+        if (tried + 1 == LevelCount()) {
+            Engine::Log::Error("no level in the level list loads");
+            break;
+        }
+        levelIndex = SkipLevel();
     }
     if (CommonFennelHC::FadeManager* fade = CommonFennelHC::FadeManager::Instance()) co_await fade->CorOpen(FadeDuration);
 }
@@ -208,7 +237,8 @@ void GameRuleSystem::OnCarHitGoalLine(Car* car) {
         e.RaceEnd.Invoke();
         e.SetUI.Invoke(UIState::Win);
         State().IsIngame = false;
-        if (SaveData* data = TheSaveData()) ++data->LevelNum;
+        // A count read from an edited record may already be at the top; it stays there.
+        if (SaveData* data = TheSaveData(); data && data->LevelNum < INT32_MAX) ++data->LevelNum;
         e.Save.Invoke();
         return;
     }
