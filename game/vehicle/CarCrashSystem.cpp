@@ -18,6 +18,14 @@ namespace {
 
 constexpr float kWreckReturnTime = 0.25f;  // s
 
+// The car's velocity as it ran into the other collider. Contacts are reported
+// after the step that resolved them, when a solid obstacle has already stopped
+// the car, so its body's velocity then says nothing about the hit.
+Engine::Vec3 ImpactVelocity(const Engine::Collision& collision) {
+    Engine::Vec3 other = collision.rigidBody ? collision.rigidBody->Velocity() : Engine::Vec3(0.0f);
+    return collision.relativeVelocity + other;
+}
+
 }  // namespace
 
 CarCrashSystem::CarCrashSystem() {
@@ -38,7 +46,7 @@ void CarCrashSystem::OnCarHitCrashArea(Car* car, const Engine::Collision& collis
     if (!s) return;
     const Engine::ContactPoint& contact = collision.contacts.front();
     if (glm::dot(contact.normal, car->TargetForward) < s->WreckDirectionSimilarity) return;
-    float forwardVelocity = car->Rb ? glm::dot(car->Rb->Velocity(), car->TargetForward) : 0.0f;
+    float forwardVelocity = glm::dot(ImpactVelocity(collision), car->TargetForward);
     if (!(car->CurrentSpeed > s->WreckSpeed || forwardVelocity > s->WreckRbSpeed)) return;
     CarWreck(*car);
     Main* main = Singleton::Entities().GetSingleton<Main>();

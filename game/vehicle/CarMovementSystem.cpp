@@ -181,8 +181,13 @@ void CarMovementSystem::SetCarState(Car& car, Block2D* block2D, bool checkSepare
     car.IsMoving = toMove;
     if (car.Rb) car.Rb->SetKinematic(!toMove);
     if (block2D && block2D->Block3DInstance) {
-        // Left over from a wreck: the part rides with the car again.
-        if (Engine::RigidBody* loose = block2D->Block3DInstance->GetComponent<Engine::RigidBody>()) Engine::Destroy(*loose);
+        // Left over from a wreck: the part rides with the car again. Disabled first,
+        // so the body leaves the simulation now and the part joins the car where it
+        // was placed, not where its loose body would drift to before the end of the frame.
+        if (Engine::RigidBody* loose = block2D->Block3DInstance->GetComponent<Engine::RigidBody>()) {
+            loose->SetEnabled(false);
+            Engine::Destroy(*loose);
+        }
     }
     SetCarMaxSpeed(car);
 }
