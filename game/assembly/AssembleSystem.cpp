@@ -110,6 +110,13 @@ void AssembleSystem::OnBlockPlaced(Car* car, Block2D* block, Engine::Vec2i index
 bool AssembleSystem::AssembleBlock(Car& car, Block2D& block, Engine::Vec2i index) {
     AssembleData* data = DataOf(car);
     if (!data) return false;
+    // Checked before the block leaves its old cells, so a refused move keeps it there.
+    if (!GridUtility::IsInBound(block, index)) {
+        Engine::Log::Error("block '" + block.Object().Name() + "' placed on '" + car.Object().Name() + "' at (" +
+                           std::to_string(index.x) + ", " + std::to_string(index.y) +
+                           ") would stick out of the grid; the placement is refused");
+        return false;
+    }
     DisassembleBlock(car, block);
     if (!GridUtility::AddBlockToGrid(*data, block, index)) return false;
     data->assembled2d.push_back(&block);

@@ -1,0 +1,214 @@
+#include "game/assembly/BlockDragSystem.h"
+
+#include "engine/time/Time.h"
+#include "game/assembly/DragData.h"
+
+#include "tests/game/assembly/WorkshopFixture.h"
+
+namespace Fennel::Test {
+namespace {
+
+using Engine::Vec2i;
+using Engine::Vec3;
+
+// Every drag here goes through the pointer: scripted touches, the frame driver,
+// the pointer dispatcher's ray onto the blocks, and the drag-area ray casts.
+// The workshop's grid is 6 x 5; its player's car starts with "starter" at (3, 2).
+class BlockDragSystemTest : public WorkshopFixture {
+protected:
+    static constexpr Vec2i kStarterCell{3, 2};
+    static constexpr float kDragAreaFace = 0.045f;  // world z of the drag area's side toward the camera
+    static Vec3 Cell(Vec2i index) { return GridUtility::IndexToCanvasPos(index); }
+    // A point on the canvas to the right of the grid.
+    static Vec3 OffTheGrid() { return Cell({7, 2}); }
+    static bool Near(Vec3 a, Vec3 b, float tolerance = 1e-5f) { return glm::distance(a, b) <= tolerance; }
+    // How far a dragged block stands off the canvas toward the camera.
+    Vec3 DragLift() { return Get<Main>()->dragToCameraOffset * GridUtility::GetCanvasForward(); }
+};
+
+TEST_F(BlockDragSystemTest, ADragThroughThePointerPutsAStockBlockOnThePlayersCar) {
+    BootWorkshop();
+    Block2D& driver = Block("driver");
+    ASSERT_EQ(&driver.Object(), session->Driver().pointers.TargetAt(session->GetScene(), Middle(driver)));
+
+    Press(driver);
+    EXPECT_TRUE(GridLook(driver)) << "grid look for the whole drag";
+    EXPECT_EQ(driver.ScaleOnGrid, driver.GetTransform().LocalScale());
+    EXPECT_EQ(1, events.vibrations);
+    MoveOver(Cell({2, 2}));
+    EXPECT_TRUE(Near(Cell({2, 2}) + DragLift(), driver.GetTransform().Position())) << "snapped and lifted";
+    EXPECT_TRUE(driver.GreenOutline->ActiveSelf());
+    EXPECT_FLOAT_EQ(Get<Main>()->dragTimeScale, Engine::Time::Scale());
+    Lift();
+
+    EXPECT_EQ((std::vector<std::string>{"placed driver 2,2", "added driver"}), events.calls);
+    EXPECT_EQ(2, events.vibrations);
+    AssembleData& car = DataOf(PlayerCar());
+    EXPECT_EQ((std::vector<std::string>{"starter", "driver"}), Names(car));
+    EXPECT_EQ(driver.ID, car.Fill.At(2, 2));
+    EXPECT_EQ(Cell({2, 2}), driver.GetTransform().Position()) << "the lift is dropped";
+    EXPECT_TRUE(GridLook(driver));
+    EXPECT_TRUE(NoOutline(driver));
+    Engine::SceneObject& part = *driver.Block3DInstance;
+    EXPECT_TRUE(part.ActiveSelf());
+    EXPECT_EQ(car.WorldPivot.Get(), part.GetTransform().Parent());
+    EXPECT_TRUE(Near(GridUtility::IndexToWorldPos(*car.WorldPivot, {2, 2}), part.GetTransform().Position()));
+    EXPECT_FLOAT_EQ(1.0f, Engine::Time::Scale());
+}
+
+TEST_F(BlockDragSystemTest, AStockBlockDroppedOffTheGridGoesBackToItsSlotAndTheCarStaysAsItWas) {
+    BootWorkshop();
+    Block2D& body = Block("body");
+    AssembleData& car = DataOf(PlayerCar());
+    const std::vector<int32_t> cells = car.Fill.cells;
+
+    DragOnto(body, OffTheGrid());
+    EXPECT_EQ((std::vector<std::string>{"returned body"}), events.calls) << "a return that changes nothing";
+    EXPECT_EQ((std::vector<std::string>{"starter"}), Names(car));
+    EXPECT_EQ(cells, car.Fill.cells);
+    EXPECT_FALSE(Near(body.InitialPos, body.GetTransform().Position(), 0.01f));
+    Frames(3);  // 0.05 s: on the way
+    EXPECT_FALSE(Near(body.InitialPos, body.GetTransform().Position(), 0.01f));
+    Frames(4);
+    EXPECT_EQ(body.InitialPos, body.GetTransform().Position());
+    EXPECT_TRUE(StockLook(body));
+    EXPECT_EQ(body.ScaleOnItemStock, body.GetTransform().LocalScale());
+}
+
+TEST_F(BlockDragSystemTest, APlacedBlockDraggedOffTheGridIsTakenOffTheCar) {
+    BootWorkshop();
+    Block2D& starter = Block("starter");
+    DragOnto(starter, OffTheGrid());
+    EXPECT_EQ((std::vector<std::string>{"returned starter", "removed starter"}), events.calls);
+    AssembleData& car = DataOf(PlayerCar());
+    EXPECT_TRUE(car.assembled2d.empty());
+    EXPECT_EQ(0, CellsOf(car, starter));
+    EXPECT_FALSE(starter.Block3DInstance->ActiveSelf());
+    Frames(7);
+    EXPECT_EQ(starter.InitialPos, starter.GetTransform().Position()) << "its stock slot";
+    EXPECT_TRUE(StockLook(starter));
+}
+
+TEST_F(BlockDragSystemTest, AStockBlockDroppedWhereItCannotBeAttachedGoesBackToTheStock) {
+    BootWorkshop();
+    Block2D& body = Block("body");
+    Press(body);
+    MoveOver(Cell({0, 0}));  // inside, but touching nothing of the car
+    EXPECT_TRUE(body.RedOutline->ActiveSelf());
+    Lift();
+    EXPECT_TRUE(events.calls.empty());
+    EXPECT_EQ((std::vector<std::string>{"starter"}), Names(DataOf(PlayerCar())));
+    EXPECT_TRUE(StockLook(body)) << "the stock look at once";
+    EXPECT_EQ(body.ScaleOnItemStock, body.GetTransform().LocalScale());
+    Frames(3);
+    EXPECT_FALSE(Near(body.InitialPos, body.GetTransform().Position(), 0.01f)) << "a 0.1 s return";
+    Frames(4);
+    EXPECT_EQ(body.InitialPos, body.GetTransform().Position());
+}
+
+TEST_F(BlockDragSystemTest, AGridBlockDroppedWhereItCannotBeAttachedSlidesBackAndStaysOnTheCar) {
+    BootWorkshop();
+    Block2D& body = Block("body");
+    DragOnto(body, Cell({4, 2}));
+    ASSERT_EQ((std::vector<std::string>{"starter", "body"}), Names(DataOf(PlayerCar())));
+    events.Clear();
+
+    DragOnto(body, Cell({0, 0}));
+    EXPECT_TRUE(events.calls.empty());
+    AssembleData& car = DataOf(PlayerCar());
+    EXPECT_EQ((std::vector<std::string>{"starter", "body"}), Names(car));
+    EXPECT_EQ(body.ID, car.Fill.At(2, 4));
+    EXPECT_TRUE(body.Block3DInstance->ActiveSelf());
+    EXPECT_TRUE(GridLook(body));
+    EXPECT_FALSE(Near(Cell({4, 2}), body.GetTransform().Position(), 0.01f));
+    Frames(3);  // 0.05 s
+    EXPECT_EQ(Cell({4, 2}), body.GetTransform().Position());
+    EXPECT_TRUE(GridLook(body));
+}
+
+TEST_F(BlockDragSystemTest, APlacedBlockReleasedOnTheSpotIsPlacedAgainOnlyWhenAnotherBlockTouchesIt) {
+    BootWorkshop();
+    Block2D& starter = Block("starter");
+    AssembleData& car = DataOf(PlayerCar());
+
+    Press(starter);  // the car's only block: nothing holds it there
+    Lift();
+    EXPECT_TRUE(events.calls.empty());
+    EXPECT_EQ((std::vector<std::string>{"starter"}), Names(car));
+    Frames(3);
+    EXPECT_EQ(Cell(kStarterCell), starter.GetTransform().Position());
+    EXPECT_TRUE(GridLook(starter));
+
+    DragOnto(Block("body"), Cell({4, 2}));
+    events.Clear();
+    Press(starter);
+    Lift();
+    EXPECT_EQ((std::vector<std::string>{"placed starter 3,2", "added starter"}), events.calls);
+    EXPECT_EQ((std::vector<std::string>{"body", "starter"}), Names(car)) << "moved to the end";
+    EXPECT_EQ(starter.ID, car.Fill.At(2, 3));
+    EXPECT_EQ(1, CellsOf(car, starter));
+}
+
+TEST_F(BlockDragSystemTest, WhileDraggedTheBlockSnapsWhereItsFootprintFitsAndFollowsTheFingerElsewhere) {
+    BootWorkshop();
+    Block2D& body = Block("body");
+    Press(body);
+    struct Case {
+        const char* where;
+        Vec3 point;
+        bool snapped, green, red;
+    };
+    const Case cases[] = {
+        {"next to the starter", Cell({4, 2}), true, true, false},
+        {"away from the car", Cell({0, 4}), true, false, true},
+        // The nearest grid point is the right edge: a cell anchored there would stick out.
+        {"the right half of the last column", Cell({5, 1}) + Vec3(0.15f, -0.1f, 0.0f), false, false, false},
+        {"the bottom half of the last row", Cell({2, 4}) + Vec3(0.1f, -0.15f, 0.0f), false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        MoveOver(c.point);
+        Vec3 at = body.GetTransform().Position();
+        if (c.snapped) {
+            EXPECT_TRUE(Near(c.point + DragLift(), at));
+        } else {
+            // Under the finger on the drag area, lifted off it; not on a grid point.
+            EXPECT_NEAR(c.point.x, at.x, 0.02f);
+            EXPECT_NEAR(c.point.y, at.y, 0.02f);
+            Vec2i nearest = GridUtility::CanvasPosToNearestCell(at);
+            EXPECT_GT(glm::distance(Vec3(Cell(nearest).x, Cell(nearest).y, 0.0f), Vec3(at.x, at.y, 0.0f)),
+                      0.05f);
+            EXPECT_NEAR(kDragAreaFace - Get<Main>()->dragToCameraOffset, at.z, 1e-4f)
+                << "lifted toward the camera";
+        }
+        EXPECT_EQ(c.green, body.GreenOutline->ActiveSelf());
+        EXPECT_EQ(c.red, body.RedOutline->ActiveSelf());
+    }
+    Lift();
+    EXPECT_EQ((std::vector<std::string>{"returned body"}), events.calls) << "released where it does not fit";
+}
+
+TEST_F(BlockDragSystemTest, APressOnABlockThatIsNotDraggableChangesNothing) {
+    BootWorkshop();
+    Block2D& fixed = Block("fixed");
+    const Vec3 where = fixed.GetTransform().Position();
+    ASSERT_EQ(&fixed.Object(), session->Driver().pointers.TargetAt(session->GetScene(), Middle(fixed)));
+
+    Press(fixed);
+    EXPECT_EQ(0, events.vibrations);
+    EXPECT_TRUE(StockLook(fixed));
+    EXPECT_EQ(fixed.ScaleOnItemStock, fixed.GetTransform().LocalScale());
+    EXPECT_EQ(nullptr, Get<DragData>()) << "no grab was recorded";
+    MoveOver(Cell({4, 2}));
+    Lift();
+    Frames(10);
+    EXPECT_EQ(0, events.vibrations);
+    EXPECT_TRUE(events.calls.empty());
+    EXPECT_EQ(where, fixed.GetTransform().Position());
+    EXPECT_TRUE(StockLook(fixed));
+    EXPECT_TRUE(NoOutline(fixed));
+    EXPECT_EQ((std::vector<std::string>{"starter"}), Names(DataOf(PlayerCar())));
+}
+
+}  // namespace
+}  // namespace Fennel::Test
