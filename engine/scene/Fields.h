@@ -97,7 +97,9 @@ private:
     template <class T>
     void Field(const char* name, Ref<T>& ref) {
         Handle h = ref.GetHandle();
-        void* p = nullptr;
+        // A reader that has no entry for this field leaves both as they are, so
+        // an override naming other fields keeps this reference.
+        void* p = ref.Get();
         VisitRef(name, h, p, TypeKeyOf<T>());
         if (Reading()) ref = Ref<T>::FromHandle(h, static_cast<T*>(p));
     }

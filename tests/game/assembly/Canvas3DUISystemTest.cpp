@@ -149,10 +149,8 @@ TEST_F(Canvas3DUISystemTest, LooksAndOutlinesOnRequest) {
     EXPECT_FALSE(body.isGridUI) << "the state change leaves SetUi's record alone";
 }
 
-// Fails: Field(Ref<T>) in engine/scene/Fields.h writes the reference back with a null
-// pointer when the JSON in hand has no entry for it, so an instance override that
-// names other fields of a component empties every reference it does not name.
-TEST_F(Canvas3DUISystemTest, DISABLED_AnInstanceOverrideKeepsTheBlocksLookReferences) {
+// An override that names some fields of a block keeps the references it does not name.
+TEST_F(Canvas3DUISystemTest, AnInstanceOverrideKeepsTheBlocksLookReferences) {
     BootWorkshop();
     Engine::SceneObject* holder = Engine::Instantiate(Engine::TemplateRef{"assembly/OverriddenBlock"});
     ASSERT_NE(nullptr, holder);
