@@ -6,6 +6,9 @@
 #include "game/flow/ProgressBar.h"
 #include "game/flow/SaveData.h"
 
+#include <cstdint>
+#include <string>
+
 namespace Fennel {
 namespace {
 
@@ -33,7 +36,8 @@ void UISystem::OnLevelLoaded() {
     MainUI* ui = Singleton::Entities().GetSingleton<MainUI>();
     SaveData* save = Singleton::Entities().GetSingleton<SaveData>();
     if (!ui || !ui->StageNumText) return;
-    int32_t stage = (save ? save->LevelNum : 0) + 1;
+    // Wide enough for the stage after the last count a stored record can hold.
+    int64_t stage = int64_t{save ? save->LevelNum : 0} + 1;
     ui->StageNumText->SetText("Stage " + std::to_string(stage));
 }
 

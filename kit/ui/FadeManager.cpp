@@ -18,9 +18,11 @@ Engine::Routine WaitFor(std::shared_ptr<bool> done) {
 
 FadeManager* FadeManager::Instance() {
     if (instance) return instance.Get();
+    Engine::TemplateLibrary& library = Engine::TemplateLibrary::Global();
     std::string ignored;
-    const char* path = Engine::TemplateLibrary::Global().Exists(AssetPathCustom, ignored) ? AssetPathCustom
-                                                                                           : AssetPathDefault;
+    // A game's own template wins, unless it is absent or does not load.
+    bool custom = library.Exists(AssetPathCustom, ignored) && library.Load(AssetPathCustom) != nullptr;
+    const char* path = custom ? AssetPathCustom : AssetPathDefault;
     Engine::SceneObject* root = Engine::Instantiate(Engine::TemplateRef{path});
     FadeManager* fade = root ? root->GetComponentInChildren<FadeManager>(true) : nullptr;
     if (!fade) {

@@ -3,10 +3,12 @@
 // ("open") once per tick of 1/60 s. While a fade runs, and while the screen stays
 // closed, the image catches every pointer.
 //
-// The fade counts ticks, it is not timed: a fade over an alpha distance d takes
-// ceil(dur * 60 * d) + 1 ticks (24 for a full 0.37 s fade), each at least 1/60 s
-// and at least one frame. Starting a fade stops the one running; the stopped
-// fade's callback is never called. A duration of zero or less completes in one tick.
+// The fade counts ticks, it is not timed: each tick adds the distance left at the
+// start divided by dur * 60, so any fade with something to cover takes
+// ceil(dur * 60) + 1 ticks (24 for 0.37 s), each at least 1/60 s and at least one
+// frame. A fade already at its target, or with a duration of zero or less, ends
+// in one tick. Starting a fade stops the one running; the stopped fade's callback
+// is never called.
 
 #include "engine/math/Math.h"
 #include "engine/routine/Routine.h"
