@@ -21,6 +21,7 @@ std::string Usage() {
            "       fennel --headless --script FILE.json [--report OUT.json] [--screenshot OUT.png]\n"
            "       fennel --headless --autoplay [--report OUT.json]\n"
            "       fennel --record-npc LEVEL --script FILE.json\n"
+           "       fennel --gallery [--page PAGE] [--headless] [--frames N] [--screenshot OUT.png]\n"
            "  --headless          run without a window, with a fixed frame step\n"
            "  --frames N          stop after N frames\n"
            "  --screenshot FILE   write the last frame as a PNG (offscreen when headless)\n"
@@ -34,7 +35,9 @@ std::string Usage() {
            "  --report FILE       write the session's or the autoplay's report here\n"
            "  --autoplay          race every level's stored solution (must win) and weak car (must lose)\n"
            "  --record-npc LEVEL  play --script on LEVEL (e.g. levels/Level03) and write the recorded\n"
-           "                      opponent script into the level file\n";
+           "                      opponent script into the level file\n"
+           "  --gallery           open the kit's gallery instead of the game\n"
+           "  --page PAGE         the gallery page to open: chests (default), skins, gauges or draw\n";
 }
 
 std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
@@ -102,6 +105,15 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
                 return std::nullopt;
             }
             (a == "--script" ? o.script : a == "--report" ? o.report : o.recordNpc) = *v;
+        } else if (a == "--gallery") {
+            o.gallery = true;
+        } else if (a == "--page") {
+            const std::string* v = value("--page");
+            if (!v || (*v != "chests" && *v != "skins" && *v != "gauges" && *v != "draw")) {
+                if (v) error = "--page needs chests, skins, gauges or draw, got '" + *v + "'";
+                return std::nullopt;
+            }
+            o.page = *v;
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--store") {

@@ -23,6 +23,8 @@ struct Options {
     std::string report;              // where its report goes (stdout when empty)
     bool autoplay = false;           // race every level's stored solution and weak car
     std::string recordNpc;           // a level whose opponent script is recorded from `script`
+    bool gallery = false;            // the kit's gallery instead of the game
+    std::string page = "chests";     // its first page
     bool help = false;
 };
 

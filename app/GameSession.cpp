@@ -1,6 +1,7 @@
 #include "app/GameSession.h"
 
 #include "core/Bootstrap.h"
+#include "devtools/DevtoolsComponents.h"
 #include "engine/log/Log.h"
 #include "engine/math/Random.h"
 #include "engine/physics/Collider.h"
@@ -49,6 +50,7 @@ void RegisterAllComponents() {
     Engine::RegisterRenderComponents(registry);
     Engine::RegisterUiComponents(registry);
     CommonFennelHC::RegisterKitUiComponents(registry);
+    Util::RegisterDevtoolsComponents(registry);
     RegisterGameComponents(registry);
 }
 

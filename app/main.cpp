@@ -1,6 +1,7 @@
 // fennel: the game in a window, its headless runner and the authoring commands.
 
 #include "app/CommandLine.h"
+#include "app/Gallery.h"
 #include "app/GameSession.h"
 #include "app/LevelChecker.h"
 #include "app/Tools.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
     if (!options->content.empty()) Engine::TemplateLibrary::Global().SetContentRoot(options->content);
     if (!options->validate.empty()) return Validate(options->validate);
     const Options& o = *options;
+    if (o.gallery) return Fennel::App::RunGallery(o.headless, o.screenshot, o.frames.value_or(0), o.page);
     if (!o.recordNpc.empty()) return Fennel::App::RunRecordNpc(o.recordNpc, o.script, o.width, o.height);
     if (o.autoplay) return Fennel::App::RunAutoplay(o.report, o.seed, o.width, o.height);
     if (!o.script.empty()) {

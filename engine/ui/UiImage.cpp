@@ -16,8 +16,11 @@ void UiImage::Draw(UiDrawContext& context) {
     Sprite whole;
     if (s == nullptr) s = &whole;
 
-    if (type == ImageType::Filled) {
-        float amount = Clamp01(fillAmount);
+    static const int32_t threshold = UiMaterial::PropertyToId(UiMaterial::kThresholdProperty);
+    bool thresholded = material && material->HasProperty(threshold);
+    if (type == ImageType::Filled || thresholded) {
+        float amount = type == ImageType::Filled ? Clamp01(fillAmount) : 1.0f;
+        if (thresholded) amount = std::min(amount, Clamp01(material->GetFloat(threshold)));
         if (amount <= 0.0f) return;
         int axis = fillMethod == FillMethod::Horizontal ? 0 : 1;
         Vec2 min = box.min, max = box.max;

@@ -1,13 +1,16 @@
 #pragma once
 // A sprite, or a flat colour when no sprite is set, stretched over the element's
 // rectangle. Sliced images keep the sprite's borders unstretched (panels with
-// round corners); filled images show only part of it (bars, timers).
+// round corners); filled images show only part of it (bars, timers), and so
+// does any image whose material carries a "_Thres" fill threshold (gauges).
 
 #include "engine/scene/Fields.h"
 #include "engine/ui/SpriteSheet.h"
 #include "engine/ui/UiGraphic.h"
+#include "engine/ui/UiMaterial.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace Engine {
 
@@ -31,6 +34,7 @@ public:
     FillMethod fillMethod = FillMethod::Horizontal;
     bool fillFromEnd = false;  // Filled: grow from the right / top instead of the left / bottom
     float fillAmount = 1.0f;   // Filled: 0..1 of the rectangle shown
+    std::shared_ptr<UiMaterial> material;  // null: none (set from code)
 
     template <class V>
     void Fields(V& v) {

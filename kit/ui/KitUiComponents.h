@@ -6,7 +6,8 @@ class ComponentRegistry;
 
 namespace CommonFennelHC {
 
-// Registers the kit's loadable UI components.
+// Registers the kit's loadable components (UI, animations, pool, touch) and the
+// development aids (devtools), so scene data can use all of them.
 void RegisterKitUiComponents(Engine::ComponentRegistry& registry);
 
 }  // namespace CommonFennelHC

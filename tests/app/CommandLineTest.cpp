@@ -14,6 +14,15 @@ TEST(CommandLineTest, ParsesTheHeadlessOptions) {
     EXPECT_EQ(9u, o->seed);
 }
 
+TEST(CommandLineTest, OpensTheGalleryOnAPage) {
+    std::string error;
+    auto o = ParseCommandLine({"--gallery", "--page", "skins", "--headless"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_TRUE(o->gallery);
+    EXPECT_EQ("skins", o->page);
+    EXPECT_EQ("chests", ParseCommandLine({"--gallery"}, error)->page);
+}
+
 TEST(CommandLineTest, RejectsBadInputWithAMessage) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"--frames"}, "--frames needs a value"},
@@ -21,6 +30,7 @@ TEST(CommandLineTest, RejectsBadInputWithAMessage) {
         {{"--frames", "-3"}, "whole number"},
         {{"--frame-delta", "0"}, "positive"},
         {{"--fly"}, "unknown option '--fly'"},
+        {{"--gallery", "--page", "garage"}, "--page needs chests, skins, gauges or draw, got 'garage'"},
     };
     for (const auto& [args, message] : cases) {
         std::string error;
