@@ -4,8 +4,10 @@
 #include "core/Level.h"
 #include "core/Player.h"
 #include "core/Singleton.h"
+#include "devtools/GizmosDrawer.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/DebugDraw.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
@@ -51,6 +53,18 @@ constexpr float kStartRayLength = 7.0f;          // units
 constexpr float kFlippedLift = 2.0f;             // units
 constexpr float kStartStepBack = 1.0f;           // units along the level's forward
 constexpr float kSeparatedReturnTime = 0.1f;     // s
+constexpr float kDebugSphereRadius = 0.5f;       // units
+constexpr Engine::Rgba kDebugRayColour{1.0f, 0.0f, 0.0f, 1.0f};
+constexpr Engine::Rgba kDebugTargetColour{0.0f, 0.0f, 1.0f, 1.0f};
+
+// Development aid (debug drawing on): where the hover ray hit, and the height the
+// ray source is lifted toward. Nothing here changes the motion.
+void DrawHoverTarget(Vec3 raySource, Vec3 hitPoint, float targetY) {
+    if (!Engine::DebugDraw::Enabled()) return;
+    Util::GizmosDrawer::DrawWireSphere({hitPoint.x, targetY, hitPoint.z}, kDebugSphereRadius, kDebugTargetColour);
+    Util::GizmosDrawer::DrawWireSphere(hitPoint, kDebugSphereRadius, kDebugRayColour);
+    Engine::DebugDraw::Line(raySource, hitPoint, kDebugRayColour);
+}
 
 Level& TheLevel() {
     Level* level = Singleton::Entities().GetSingleton<Level>();
@@ -259,6 +273,7 @@ bool CarMovementSystem::IsWheelGrounded(const Wheel& wheel, Vec3 groundDir) {
                                Engine::AngleAxis(kWheelRaySlant, level.Right()) * down};
     Engine::RaycastHit hit;
     for (Vec3 d : directions) {
+        Engine::DebugDraw::Line(origin, origin + d * wheel.Radius, kDebugRayColour);
         if (Engine::Physics::RayCast(origin, d, wheel.Radius, Definitions::Mask_Surface, hit)) return true;
     }
     return false;
@@ -334,6 +349,7 @@ void CarMovementSystem::UpdateCar(Car& car, float dt) {
             Vec3 pivotPos = pivot ? pivot->Position() : car.GetTransform().Position();
             float bottom = (pivotPos + Vec3(0.0f, -1.0f, 0.0f) * GridUtility::GetOffsetToWorldBottomY(data)).y;
             car.TargetUpwardDelta = hit.point.y + cells * GridUtility::Grid().WorldCellSize - bottom;
+            DrawHoverTarget(RaySourcePosition(car), hit.point, hit.point.y + cells * GridUtility::Grid().WorldCellSize);
         }
         v = static_cast<float>(std::min(wheelCount, kMaxDrivingWheels)) * kShareOfMaxSpeedPerWheel *
             car.CurrentMaxSpeed * kPropellerWheelFactor;

@@ -1,5 +1,8 @@
 #include "tests/game/vehicle/VehicleFixture.h"
 
+#include "devtools/GizmosDrawer.h"
+#include "engine/render/DebugDraw.h"
+
 #include <cmath>
 
 namespace Fennel::Test {
@@ -178,6 +181,29 @@ TEST_F(CarMotionTest, UpwardPropellersHoverEightOrSixteenCellsUpAndNeedASurfaceW
     }
     EXPECT_NEAR(8.0f * kCell, sumOne / 100.0f, 0.6f);
     EXPECT_NEAR(16.0f * kCell, sumTwo / 100.0f, 0.6f);
+}
+
+// With debug drawing on, the hover ray shows its hit and target and the wheels
+// their rays; with it off nothing is queued.
+TEST_F(CarMotionTest, DebugDrawingShowsTheHoverTargetAndTheWheelRays) {
+    Ground("Ground", {0.0f, 0.0f, 30.0f}, {10.0f, 1.0f, 80.0f});
+    MakeCar("hover", {0.0f, kRideHeight, 0.0f}, {"DU", "ww"});
+    LoadLevel();
+    StartRace();
+    Steps(5);
+    EXPECT_TRUE(Engine::DebugDraw::Segments().empty());
+    EXPECT_TRUE(!Util::GizmosDrawer::Existing() || Util::GizmosDrawer::Existing()->queue.empty());
+
+    Engine::DebugDraw::SetEnabled(true);
+    Steps(1);
+    ASSERT_NE(nullptr, Util::GizmosDrawer::Existing());
+    const auto& spheres = Util::GizmosDrawer::Existing()->queue;
+    ASSERT_EQ(2u, spheres.size()) << "the target above the hit, and the hit";
+    EXPECT_GT(spheres[0].start.y, spheres[1].start.y);
+    // The hover line, and at least one ray for each of the two wheels.
+    EXPECT_GE(Engine::DebugDraw::Segments().size(), 3u);
+    Engine::DebugDraw::SetEnabled(false);
+    Engine::DebugDraw::Clear();
 }
 
 TEST_F(CarMotionTest, OneGliderDescendsAlong45DegreesTwoAlong30) {
