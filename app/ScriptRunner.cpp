@@ -134,7 +134,7 @@ void ScriptRunner::Fail(const std::string& where, const std::string& message) {
     errors_.push_back(where + ": " + message);
 }
 
-void ScriptRunner::RunFrame() {
+void ScriptRunner::RunFrame(double realDelta) {
     if (frames_ >= budget_) {
         if (!quit_) Fail("frame " + std::to_string(frames_), "the frame budget is spent");
         quit_ = true;
@@ -144,19 +144,19 @@ void ScriptRunner::RunFrame() {
     if (keepRacing_ && recorder_.Count("RaceEnd") > 0) {
         if (GameState* state = Singleton::Entities().GetSingleton<GameState>()) state->IsIngame = true;
     }
-    session_.Driver().RunFrame(kFrame);
+    session_.Driver().RunFrame(realDelta);
     ++frames_;
 }
 
-void ScriptRunner::Frames(uint64_t n) {
-    for (uint64_t i = 0; i < n; ++i) RunFrame();
+void ScriptRunner::Frames(uint64_t n, double realDelta) {
+    for (uint64_t i = 0; i < n; ++i) RunFrame(realDelta);
 }
 
 bool ScriptRunner::Wait(double seconds) {
     if (seconds <= 0.0) return true;
     if (Engine::Time::Scale() <= 0.0f) return false;
     const double until = Engine::Time::ScaledTime() + seconds - 1e-6;
-    for (uint64_t i = 0; i < kMaxFrames && Engine::Time::ScaledTime() < until && !quit_; ++i) RunFrame();
+    for (uint64_t i = 0; i < kMaxFrames && Engine::Time::ScaledTime() < until && !quit_; ++i) RunFrame(kFrame);
     return true;
 }
 
@@ -167,7 +167,7 @@ bool ScriptRunner::WaitFor(const std::string& channel, double timeout) {
         if (recorder_.Count(channel) > before) return true;
         if (Engine::Time::ScaledTime() - start > timeout) return false;
         if (Engine::Time::Scale() <= 0.0f && i > 0) return false;
-        RunFrame();
+        RunFrame(kFrame);
     }
     return false;
 }
@@ -320,7 +320,16 @@ bool ScriptRunner::Drag(const Json& spec, bool offGrid, const std::string& where
     } else {
         to = Screen(*camera, block->InitialPos) - offset;  // back over its stock slot
     }
-    input_.Drag(session_.Driver().FrameIndex(), from, to, kDragSteps);
+    const uint64_t frame = session_.Driver().FrameIndex();
+    if (spec.value("hold", false)) {
+        // Still held when the step ends: what a screenshot of a drag in progress shows.
+        input_.Press(frame, from);
+        for (uint64_t i = 1; i <= kDragSteps; ++i) {
+            input_.Move(frame + i, from + (to - from) * (float(i) / float(kDragSteps)));
+        }
+    } else {
+        input_.Drag(frame, from, to, kDragSteps);
+    }
     Frames(kDragSteps + 3);
     return true;
 }

@@ -45,13 +45,16 @@ public:
     bool Run(const nlohmann::ordered_json& steps);
     // Runs frames until `seconds` of game time have passed (false if time stands still).
     bool Wait(double seconds);
-    void Frames(uint64_t n);
+    // Frames of 1/60 s, or of `realDelta` seconds of wall time each.
+    void Frames(uint64_t n, double realDelta = 1.0 / 60.0);
     // Runs until `channel` is raised (after now), at most `timeout` seconds of game time.
     bool WaitFor(const std::string& channel, double timeout);
 
     nlohmann::ordered_json Report() const;
     const std::vector<std::string>& Errors() const { return errors_; }
     ChannelRecorder& Recorder() { return recorder_; }
+    // Pointer input of its own fed to the driver: press now, release later.
+    Engine::ScriptedInput& Input() { return input_; }
     // While on, a race that has ended is kept running so the second car can be timed.
     void SetKeepRacing(bool keep) { keepRacing_ = keep; }
     // At most this many frames in all; then every wait ends and the script stops.
@@ -62,7 +65,7 @@ private:
     bool Press(const std::string& name, const std::string& where);
     bool Drag(const nlohmann::ordered_json& spec, bool offGrid, const std::string& where);
     Block2D* FindBlock(const nlohmann::ordered_json& which, bool onGrid, std::string& error) const;
-    void RunFrame();
+    void RunFrame(double realDelta);
     void Fail(const std::string& where, const std::string& message);
 
     GameSession& session_;
