@@ -1,5 +1,7 @@
 #include "app/LevelChecker.h"
 
+#include "app/ScriptRunner.h"
+
 #include "core/Level.h"
 #include "core/PlayerBlocksParent.h"
 #include "engine/scene/Instantiate.h"
@@ -11,9 +13,11 @@
 #include "game/assembly/PickupBlock.h"
 #include "game/car/Parts.h"
 
+#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 
 namespace Fennel::App {
 namespace {
@@ -256,7 +260,38 @@ std::vector<std::string> Checker::Run() {
 
 std::vector<std::string> CheckLevelRules(const Engine::Template& level) { return Checker(level).Run(); }
 
+namespace {
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// A level's stored solution: {"solution": [steps], "weak": [steps]}, as autoplay plays them.
+std::vector<std::string> ValidateSolutionFile(const std::string& file) {
+    std::vector<std::string> errors;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return {file + ": the file cannot be read"};
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::ordered_json doc = nlohmann::ordered_json::parse(text.str(), nullptr, false);
+    if (doc.is_discarded()) return {file + ": malformed JSON"};
+    if (!doc.is_object()) return {file + ": /: expected {\"solution\": [steps], \"weak\": [steps]}"};
+    for (const char* key : {"solution", "weak"}) {
+        if (!doc.contains(key)) errors.push_back(file + ": /" + key + ": missing");
+        else CheckSteps(doc[key], file, std::string("/") + key, errors);
+    }
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        if (it.key() != "solution" && it.key() != "weak") {
+            errors.push_back(file + ": /" + it.key() + ": unknown key '" + it.key() + "' (expected: solution, weak)");
+        }
+    }
+    return errors;
+}
+
+}  // namespace
+
 std::vector<std::string> ValidateLevelFile(const std::string& file) {
+    if (EndsWith(file, ".solution.json")) return ValidateSolutionFile(file);
     std::vector<std::string> errors = Engine::ValidateFile(file);
     if (!errors.empty()) return errors;
     std::unique_ptr<Engine::Template> t = Engine::TemplateLibrary::Global().LoadFile(file);

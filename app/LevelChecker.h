@@ -18,7 +18,8 @@ namespace Fennel::App {
 std::vector<std::string> CheckLevelRules(const Engine::Template& level);
 
 // Everything --validate checks for one file: that it loads (every field, reference
-// and included template) and, when it does, the level rules above.
+// and included template) and, when it does, the level rules above. A level's
+// "*.solution.json" is checked as the two lists of script steps autoplay plays.
 std::vector<std::string> ValidateLevelFile(const std::string& file);
 
 }  // namespace Fennel::App

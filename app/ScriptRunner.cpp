@@ -64,6 +64,34 @@ bool OnCar(const Car* car, const Block2D* block) {
 
 }  // namespace
 
+void CheckSteps(const Json& steps, const std::string& name, const std::string& pointer,
+                std::vector<std::string>& errors) {
+    if (!steps.is_array()) {
+        errors.push_back(name + ": " + pointer + ": expected an array of steps");
+        return;
+    }
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const Json& step = steps[i];
+        std::string where = pointer + "/" + std::to_string(i);
+        if (!step.is_object()) {
+            errors.push_back(name + ": " + where + ": expected a step object");
+            continue;
+        }
+        size_t actions = 0;
+        for (auto it = step.begin(); it != step.end(); ++it) {
+            bool known = std::find(std::begin(kActions), std::end(kActions), it.key()) != std::end(kActions);
+            if (known) ++actions;
+            else if (it.key() != "timeout")
+                errors.push_back(name + ": " + where + "/" + it.key() + ": unknown step '" + it.key() + "'");
+        }
+        if (actions != 1) {
+            errors.push_back(name + ": " + where +
+                             ": a step names exactly one of: wait, frames, press, drag, dragOff, timeScale, pause, "
+                             "waitFor, record, quit");
+        }
+    }
+}
+
 std::optional<Script> ParseScript(const Json& doc, const std::string& name, std::vector<std::string>& errors) {
     auto fail = [&](const std::string& pointer, const std::string& what) {
         errors.push_back(name + ": " + pointer + ": " + what);
@@ -88,21 +116,7 @@ std::optional<Script> ParseScript(const Json& doc, const std::string& name, std:
             fail("/" + key, "unknown key '" + key + "' (expected: seed, save, steps)");
         }
     }
-    for (size_t i = 0; i < s.steps.size(); ++i) {
-        const Json& step = s.steps[i];
-        std::string where = "/steps/" + std::to_string(i);
-        if (!step.is_object()) {
-            fail(where, "expected a step object");
-            continue;
-        }
-        size_t actions = 0;
-        for (auto it = step.begin(); it != step.end(); ++it) {
-            bool known = std::find(std::begin(kActions), std::end(kActions), it.key()) != std::end(kActions);
-            if (known) ++actions;
-            else if (it.key() != "timeout") fail(where + "/" + it.key(), "unknown step '" + it.key() + "'");
-        }
-        if (actions != 1) fail(where, "a step names exactly one of: wait, frames, press, drag, dragOff, timeScale, pause, waitFor, record, quit");
-    }
+    CheckSteps(s.steps, name, "/steps", errors);
     if (!errors.empty()) return std::nullopt;
     return s;
 }

@@ -33,6 +33,9 @@ struct Script {
 std::optional<Script> ReadScript(const std::string& file, std::vector<std::string>& errors);
 std::optional<Script> ParseScript(const nlohmann::ordered_json& doc, const std::string& name,
                                   std::vector<std::string>& errors);
+// Checks a list of steps at `pointer` of file `name`, adding "name: pointer/i: what" errors.
+void CheckSteps(const nlohmann::ordered_json& steps, const std::string& name, const std::string& pointer,
+                std::vector<std::string>& errors);
 
 class ScriptRunner {
 public:

@@ -55,6 +55,31 @@ bool StartPlaying(ScriptRunner& runner) {
     return true;
 }
 
+// The recorder drops what was placed before the race start; for the tool those
+// placements are the opponent's starting blocks. Before the recorder's own race
+// start runs, the build is kept; after it, the build is put back in front and the
+// recording goes on after it, in race time (the switch the recorder leaves to
+// whoever records). Removals of starting blocks then name their adds rightly.
+struct RecorderRaceStart {
+    NpcCommandRecorder* recorder;
+    std::vector<Command> build;
+    void Before() {
+        build.clear();
+        NPC* npc = recorder->TargetNpc.Get();
+        if (!npc) return;
+        size_t n = std::min(npc->commands.size(), static_cast<size_t>(std::max(recorder->NextIndex, 0)));
+        build.assign(npc->commands.begin(), npc->commands.begin() + static_cast<std::ptrdiff_t>(n));
+    }
+    void After() {
+        NPC* npc = recorder->TargetNpc.Get();
+        if (!npc) return;
+        if (npc->commands.size() < build.size()) npc->commands.resize(build.size());
+        std::copy(build.begin(), build.end(), npc->commands.begin());
+        recorder->NextIndex = static_cast<int32_t>(build.size());
+        recorder->IsStarted = true;
+    }
+};
+
 std::string SaveRecordFor(int levelIndex) {
     return "{\"LevelNum\":" + std::to_string(levelIndex) + ",\"NextLevelList\":[],\"PrevLevelIndex\":-1}";
 }
@@ -228,13 +253,28 @@ int RunRecordNpc(const std::string& levelPath, const std::string& scriptFile, in
     for (const auto& f : std::filesystem::directory_iterator(Engine::TemplateLibrary::Global().ContentRoot() / "blocks", ec)) {
         if (f.path().extension() == ".json") recorder.BlockPrefabs.push_back({"blocks/" + f.path().stem().string()});
     }
+    // Listeners run last-added first: Before ahead of the recorder, After behind it.
+    RecorderRaceStart start{&recorder, {}};
+    Singleton::Events().RaceStart.AddListener<&RecorderRaceStart::Before>(&start);
+    Singleton::Events().RaceStart.InsertAtLastListener<&RecorderRaceStart::After>(&start);
     bool ok = runner.Run(script->steps);
+    Singleton::Events().RaceStart.RemoveListener<&RecorderRaceStart::Before>(&start);
+    Singleton::Events().RaceStart.RemoveListener<&RecorderRaceStart::After>(&start);
     // Indexes were recorded on the canvas in use; the script holds authored cells.
     Canvas3DGroup* group = Singleton::Entities().GetSingleton<Canvas3DGroup>();
     Engine::Vec2i offset = group && group->CurrentCanvas ? group->CurrentCanvas->InitIndexOffset : Engine::Vec2i(0);
     std::vector<Command> commands(npc->commands.begin(), npc->commands.begin() + std::min<size_t>(npc->commands.size(), size_t(std::max(recorder.NextIndex, 0))));
+    const std::filesystem::path root = Engine::TemplateLibrary::Global().ContentRoot();
     for (Command& c : commands) {
-        if (!c.Remove) c.index -= offset;
+        if (c.Remove) continue;
+        c.index -= offset;
+        // The opponent builds from the look-less twins of the player's blocks where
+        // the content has them, so its blocks stay out of the player's sight.
+        const std::string prefix = "blocks/";
+        if (c.block.path.rfind(prefix, 0) == 0) {
+            std::string twin = "npcblocks/" + c.block.path.substr(prefix.size());
+            if (std::filesystem::exists(root / (twin + ".json"), ec)) c.block.path = twin;
+        }
     }
     std::string file = (Engine::TemplateLibrary::Global().ContentRoot() / (levelPath + ".json")).string();
     std::string error;

@@ -39,6 +39,8 @@ public:
     void SetUi(bool isGrid);
     // Shows neither look (pickup targets before their pickup).
     void HideUI();
+    // Has a look and shows neither: not there for the player's finger either.
+    bool IsHidden() const;
 
     void OnEdited() override { SetUi(isGridUI); }
 

@@ -66,6 +66,8 @@ const BrokenFile kBrokenFiles[] = {
     {"OverlappingBlocks", "/objects/0: block 'Body' at (2, 2) overlaps block 'Driver' in cell (2, 2)"},
     {"RemovalOfNothing", "/objects/0/commands/1: removes the block of command 7, which is not an add"},
     {"WheelWithoutWheel", "/objects/0: block 'Wheel': its 3D part 'parts/Body' needs a Wheel on its root"},
+    // A level's stored solution: the steps autoplay plays.
+    {"BadSolution.solution", "/weak/1/fly: unknown step 'fly'"},
 };
 
 class BadContentTest : public ::testing::Test {

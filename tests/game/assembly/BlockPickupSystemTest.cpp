@@ -111,7 +111,15 @@ TEST_F(BlockPickupSystemTest, APickedUpBlockCanBeDraggedOntoTheMovingCarAtOnce) 
     Block2D& spare = Block("spare");
     BuildPlayersCar();
     StartRace();
+    // Before its pickup the block is hidden in its slot, and a press there grabs nothing.
+    EXPECT_TRUE(spare.IsHidden());
+    Press(spare);
+    MoveOver(GridUtility::IndexToCanvasPos({4, 2}));
+    Lift();
+    EXPECT_EQ(0, DataOf(PlayerCar()).Fill.At(2, 4));
+    EXPECT_FLOAT_EQ(1.0f, Engine::Time::Scale());
     ASSERT_TRUE(RunUntil([&] { return !OnTrack("PlayerPickup"); }));
+    EXPECT_FALSE(spare.IsHidden());
     events.Clear();
 
     Press(spare);

@@ -1,0 +1,98 @@
+// Recording an opponent from a played race: the build before the start becomes the
+// opponent's starting blocks and what happens in the race its timed script, in
+// authored cells, made of the look-less twins of the player's blocks; the level
+// still keeps the level rules.
+#include "app/GameSession.h"
+#include "app/LevelChecker.h"
+#include "app/Tools.h"
+#include "engine/log/Log.h"
+#include "engine/scene/Template.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace Fennel::App {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+class RecordNpcTest : public ::testing::Test {
+protected:
+    RecordNpcTest() {
+        Engine::Log::SetStderrEnabled(false);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        fs::copy(FENNEL_CONTENT_DIR_FOR_TESTS, dir / "content", fs::copy_options::recursive);
+        Engine::TemplateLibrary::Global().SetContentRoot((dir / "content").string());
+    }
+    ~RecordNpcTest() override {
+        Engine::TemplateLibrary::Global().SetContentRoot(FENNEL_CONTENT_DIR_FOR_TESTS);
+        Engine::Log::SetStderrEnabled(true);
+        fs::remove_all(dir);
+    }
+    const Json* NpcCommands(const Json& level) {
+        for (const Json& object : level["objects"][0]["children"]) {
+            if (!object.contains("components")) continue;
+            for (const Json& c : object["components"]) {
+                if (c.value("type", "") == "NPC") return &c["commands"];
+            }
+        }
+        return nullptr;
+    }
+    fs::path dir = fs::temp_directory_path() / ("fennel-record-npc-" + std::to_string(::getpid()));
+};
+
+TEST_F(RecordNpcTest, TheRaceAddsBecomeTheOpponentsTimedScript) {
+    const std::string script = (dir / "record.json").string();
+    std::ofstream(script) << R"({"steps": [
+        {"drag": {"block": "Driver", "to": [2, 2]}},
+        {"drag": {"block": "Brick", "to": [1, 2]}},
+        {"drag": {"block": "Brick", "to": [3, 2]}},
+        {"drag": {"block": "SmallWheel", "to": [1, 3]}},
+        {"drag": {"block": "SmallWheel", "to": [3, 3]}},
+        {"press": "StartButton"},
+        {"wait": 1.5},
+        {"drag": {"block": "Brick", "to": [4, 2]}},
+        {"wait": 1},
+        {"dragOff": {"block": "Brick"}},
+        {"wait": 1}
+    ]})";
+    ASSERT_EQ(0, RunRecordNpc("levels/Level02", script, 720, 1280));
+
+    const fs::path file = dir / "content" / "levels" / "Level02.json";
+    Json level = Json::parse(std::ifstream(file));
+    const Json* commands = NpcCommands(level);
+    ASSERT_NE(nullptr, commands);
+    // The build before the start: the opponent's starting blocks, in authored cells.
+    ASSERT_EQ(8u, commands->size()) << commands->dump();
+    const char* built[][2] = {{"Driver", "[2,2]"}, {"Brick", "[1,2]"}, {"Brick", "[3,2]"},
+                              {"SmallWheel", "[1,3]"}, {"SmallWheel", "[3,3]"}};
+    for (size_t i = 0; i < 5; ++i) {
+        const Json& c = (*commands)[i];
+        EXPECT_EQ(std::string("npcblocks/") + built[i][0], c["block"]) << i;
+        EXPECT_EQ(built[i][1], c["index"].dump()) << i;
+        EXPECT_TRUE(c["InvokeBeforeStart"].get<bool>()) << i;
+    }
+    // In the race: an add after 1.5 s, then the brick at (1, 2) taken off a second
+    // later, and with it the wheel under it, which no longer touches the car.
+    const Json& add = (*commands)[5];
+    EXPECT_EQ("npcblocks/Brick", add["block"]);
+    EXPECT_EQ("[4,2]", add["index"].dump());
+    EXPECT_FALSE(add["InvokeBeforeStart"].get<bool>());
+    EXPECT_NEAR(1.5, add["time"].get<double>(), 0.3);
+    EXPECT_TRUE((*commands)[6]["Remove"].get<bool>());
+    EXPECT_EQ(1, (*commands)[6]["RemoveCommandIndex"]);
+    EXPECT_NEAR(1.0, (*commands)[6]["time"].get<double>(), 0.3);
+    EXPECT_TRUE((*commands)[7]["Remove"].get<bool>());
+    EXPECT_EQ(3, (*commands)[7]["RemoveCommandIndex"]);
+    EXPECT_TRUE(ValidateLevelFile(file.string()).empty()) << ValidateLevelFile(file.string()).front();
+}
+
+}  // namespace
+}  // namespace Fennel::App
