@@ -21,6 +21,7 @@ std::string Usage() {
            "       fennel --headless --script FILE.json [--report OUT.json] [--screenshot OUT.png]\n"
            "       fennel --headless --autoplay [--report OUT.json]\n"
            "       fennel --record-npc LEVEL --script FILE.json\n"
+           "       fennel --headless --soak N [--seed S] [--report OUT.json]\n"
            "       fennel --gallery [--page PAGE] [--headless] [--frames N] [--screenshot OUT.png]\n"
            "  --headless          run without a window, with a fixed frame step\n"
            "  --frames N          stop after N frames\n"
@@ -36,6 +37,8 @@ std::string Usage() {
            "  --autoplay          race every level's stored solution (must win) and weak car (must lose)\n"
            "  --record-npc LEVEL  play --script on LEVEL (e.g. levels/Level03) and write the recorded\n"
            "                      opponent script into the level file\n"
+           "  --soak N            play N races with random player actions; fails on unexpected error\n"
+           "                      lines or, from 200 races on, memory growth over 10% after race 100\n"
            "  --gallery           open the kit's gallery instead of the game\n"
            "  --page PAGE         the gallery page to open: chests (default), skins, gauges or draw\n";
 }
@@ -105,6 +108,12 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
                 return std::nullopt;
             }
             (a == "--script" ? o.script : a == "--report" ? o.report : o.recordNpc) = *v;
+        } else if (a == "--soak") {
+            const std::string* v = value("--soak");
+            if (!v || !ParseNumber(*v, o.soak) || o.soak == 0) {
+                if (v) error = "--soak needs a number of races of 1 or more, got '" + *v + "'";
+                return std::nullopt;
+            }
         } else if (a == "--gallery") {
             o.gallery = true;
         } else if (a == "--page") {
@@ -139,6 +148,7 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
         return std::nullopt;
     }
     if ((!o.script.empty() || o.autoplay) && o.recordNpc.empty()) o.headless = true;
+    if (o.soak > 0) o.headless = true;
     return o;
 }
 

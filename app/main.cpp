@@ -4,6 +4,7 @@
 #include "app/Gallery.h"
 #include "app/GameSession.h"
 #include "app/LevelChecker.h"
+#include "app/Soak.h"
 #include "app/Tools.h"
 #include "engine/log/Log.h"
 #include "engine/platform/WindowHost.h"
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
     const Options& o = *options;
     if (o.gallery) return Fennel::App::RunGallery(o.headless, o.screenshot, o.frames.value_or(0), o.page);
     if (!o.recordNpc.empty()) return Fennel::App::RunRecordNpc(o.recordNpc, o.script, o.width, o.height);
+    if (o.soak > 0) return Fennel::App::RunSoakCommand({o.soak, o.seed, o.report, o.store, o.width, o.height});
     if (o.autoplay) return Fennel::App::RunAutoplay(o.report, o.seed, o.width, o.height);
     if (!o.script.empty()) {
         return Fennel::App::RunScriptCommand(o.script, o.report, o.store, o.screenshot, o.width, o.height);
