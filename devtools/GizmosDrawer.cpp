@@ -31,6 +31,16 @@ void SolidBox(Vec3 centre, Vec3 size, Engine::Rgba colour) {
     }
 }
 
+// A record with what every shape has; the caller adds its own measures.
+DrawData Shape(DrawShape shape, Vec3 start, Engine::Rgba color, float duration) {
+    DrawData d;
+    d.shape = shape;
+    d.start = start;
+    d.color = color;
+    d.duration = duration;
+    return d;
+}
+
 void SolidSphere(Vec3 centre, float radius, Engine::Rgba colour) {
     DebugDraw::WireSphere(centre, radius, colour);
     DebugDraw::WireSphere(centre, radius * 0.5f, colour);
@@ -50,82 +60,54 @@ void GizmosDrawer::Enqueue(const DrawData& data) {
 
 void GizmosDrawer::DrawBoxCast(Vec3 start, Vec3 direction, Vec3 halfExtent, float hitDistance,
                                Engine::Rgba color, float duration) {
-    DrawData d;
-    d.shape = DrawShape::BoxCast;
-    d.start = start;
+    DrawData d = Shape(DrawShape::BoxCast, start, color, duration);
     d.direction = direction;
     d.size = halfExtent * 2.0f;
     d.hitDistance = hitDistance;
-    d.color = color;
-    d.duration = duration;
     Enqueue(d);
 }
 
 void GizmosDrawer::DrawSphereCast(Vec3 origin, float radius, Vec3 direction, float hitDistance,
                                   Engine::Rgba color, float duration) {
-    DrawData d;
-    d.shape = DrawShape::SphereCast;
-    d.start = origin;
+    DrawData d = Shape(DrawShape::SphereCast, origin, color, duration);
     d.radius = radius;
     d.direction = direction;
     d.hitDistance = hitDistance;
-    d.color = color;
-    d.duration = duration;
     Enqueue(d);
 }
 
 void GizmosDrawer::DrawCapsuleCast(Vec3 point1, Vec3 point2, float radius, Vec3 direction, float hitDistance,
                                    Engine::Rgba color, float duration) {
-    DrawData d;
-    d.shape = DrawShape::CapsuleCast;
+    DrawData d = Shape(DrawShape::CapsuleCast, (point1 + point2) * 0.5f, color, duration);
     d.point1 = point1;
     d.point2 = point2;
-    d.start = (point1 + point2) * 0.5f;
     d.radius = radius;
     d.direction = direction;
     d.hitDistance = hitDistance;
-    d.color = color;
-    d.duration = duration;
     Enqueue(d);
 }
 
 void GizmosDrawer::DrawCube(Vec3 center, Vec3 size, Engine::Rgba color, float duration) {
-    DrawData d;
-    d.shape = DrawShape::Cube;
-    d.start = center;
+    DrawData d = Shape(DrawShape::Cube, center, color, duration);
     d.size = size;
-    d.color = color;
-    d.duration = duration;
     Enqueue(d);
 }
 
 void GizmosDrawer::DrawWireCube(Vec3 center, Vec3 size, Engine::Rgba color, float duration) {
-    DrawData d;
-    d.shape = DrawShape::WireCube;
-    d.start = center;
+    DrawData d = Shape(DrawShape::WireCube, center, color, duration);
     d.size = size;
-    d.color = color;
-    d.duration = duration;
     Enqueue(d);
 }
 
 void GizmosDrawer::DrawSphere(Vec3 center, float radius, Engine::Rgba color, float duration) {
-    DrawData d;
-    d.shape = DrawShape::Sphere;
-    d.start = center;
+    DrawData d = Shape(DrawShape::Sphere, center, color, duration);
     d.radius = radius;
-    d.color = color;
-    d.duration = duration;
     Enqueue(d);
 }
 
 void GizmosDrawer::DrawWireSphere(Vec3 center, float radius, Engine::Rgba color, float duration) {
-    DrawData d;
-    d.shape = DrawShape::WireSphere;
-    d.start = center;
+    DrawData d = Shape(DrawShape::WireSphere, center, color, duration);
     d.radius = radius;
-    d.color = color;
-    d.duration = duration;
     Enqueue(d);
 }
 
