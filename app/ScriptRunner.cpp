@@ -322,7 +322,8 @@ bool ScriptRunner::Drag(const Json& spec, bool offGrid, const std::string& where
             Fail(where, "drag needs \"to\": [x, y], a grid cell");
             return false;
         }
-        Engine::Vec2i index{cell[0].get<int>(), cell[1].get<int>()};
+        // Authored cells, as in the level files: the same script plays on every canvas.
+        Engine::Vec2i index = Engine::Vec2i{cell[0].get<int>(), cell[1].get<int>()} + GridUtility::CurrentCanvasOffset();
         to = Screen(*camera, GridUtility::IndexToCanvasPos(index)) - offset;
     } else if (spec.contains("to")) {
         const Json& px = spec["to"];
@@ -377,9 +378,10 @@ Json ScriptRunner::Report() const {
             for (const auto& b : data->assembled2d) {
                 if (!b) continue;
                 Json cells = Json::array();
+                const Engine::Vec2i off = GridUtility::CurrentCanvasOffset();
                 for (int32_t y = 0; y < data->Fill.rows; ++y) {
                     for (int32_t x = 0; x < data->Fill.cols; ++x) {
-                        if (data->Fill.At(y, x) == b->ID) cells.push_back(Json::array({x, y}));
+                        if (data->Fill.At(y, x) == b->ID) cells.push_back(Json::array({x - off.x, y - off.y}));
                     }
                 }
                 blocks.push_back({{"block", BlockName(b.Get())}, {"cells", cells}});

@@ -429,7 +429,8 @@ void Soak::DropStockBlock(int kind) {
         }
     }
     Block2D* block = stock[size_t(Uniform(0, int(stock.size()) - 1))];
-    Step({{"drag", {{"block", StockIndex(block)}, {"to", {cell.x, cell.y}}}}}, kDropNames[kind]);
+    const Engine::Vec2i authored = cell - GridUtility::CurrentCanvasOffset();  // scripts name authored cells
+    Step({{"drag", {{"block", StockIndex(block)}, {"to", {authored.x, authored.y}}}}}, kDropNames[kind]);
 }
 
 void Soak::DragPlacedBlock(int kind) {
@@ -473,7 +474,8 @@ void Soak::CopyRival() {
             return b->BlockType == theirs->BlockType && b->cells == theirs->cells;
         });
         if (same == stock.end()) continue;
-        Step({{"drag", {{"block", StockIndex(*same)}, {"to", {anchor->x, anchor->y}}}}}, "dropLikeRival");
+        const Engine::Vec2i authored = *anchor - GridUtility::CurrentCanvasOffset();
+        Step({{"drag", {{"block", StockIndex(*same)}, {"to", {authored.x, authored.y}}}}}, "dropLikeRival");
     }
 }
 

@@ -122,6 +122,8 @@ bool GridUtility::IsAttachablePosition(const AssembleData& data, const Block2D& 
     return false;
 }
 
+Vec2i GridUtility::CurrentCanvasOffset() { return CurrentOffset(); }
+
 Vec3 GridUtility::IndexToCanvasPos(Vec2i index) {
     const AssemblyGrid& grid = Grid();
     return Debug_IndexToCanvasPos(Pivot(grid), index, grid.CanvasCellSize);

@@ -48,6 +48,8 @@ public:
     static bool IsAttachablePosition(const AssembleData& data, const Block2D& block, Engine::Vec2i targetIndex);
 
     static Engine::Vec3 IndexToCanvasPos(Engine::Vec2i index);
+    // The current canvas's InitIndexOffset: canvas cell = authored cell + this.
+    static Engine::Vec2i CurrentCanvasOffset();
     // The canvas normal toward the camera.
     static Engine::Vec3 GetCanvasForward();
     // The car-side position of a cell, relative to the car's grid pivot, with the
