@@ -1,11 +1,20 @@
 #pragma once
 // Counts heap allocations of the whole program (the benchmark binary replaces
 // the global operator new), so a benchmark can show that a path allocates nothing.
+// While sampling is on, the call stack of each allocation is kept as well, to
+// find where the allocations of a path come from.
 
 #include <cstdint>
 
 namespace Fennel::Bench {
 
 uint64_t AllocationCount();
+
+// Starts keeping the call stacks of allocations (up to a fixed number of distinct ones).
+void StartAllocationSampling();
+void StopAllocationSampling();
+// Writes each distinct stack with its count to stderr, as module(+offset) lines
+// (addr2line -C -f -e MODULE OFFSET names them).
+void PrintAllocationSamples();
 
 }  // namespace Fennel::Bench

@@ -26,7 +26,19 @@ void SendToObject(SceneObject& object, const char* step, F call) {
     }
 }
 
+// Room for a busy step, so that steps cost no allocations once running.
+constexpr size_t kTypicalCalls = 32;
+constexpr size_t kTypicalContacts = 8;  // per collision call
+
 }  // namespace
+
+ContactTracker::ContactTracker() {
+    sources_.reserve(4 * kTypicalCalls);
+    exits_.reserve(kTypicalCalls);
+    enters_.reserve(kTypicalCalls);
+    collisionCalls_.resize(kTypicalCalls);
+    for (CollisionCall& call : collisionCalls_) call.record.contacts.reserve(kTypicalContacts);
+}
 
 void ContactTracker::Collect(BulletWorld& bullet, const PhysicsWorld& world) {
     collisions_.Begin();
@@ -50,7 +62,7 @@ void ContactTracker::Collect(BulletWorld& bullet, const PhysicsWorld& world) {
 
     exits_.clear();
     enters_.clear();
-    collisionCalls_.clear();
+    collisionCount_ = 0;
     QueueTriggers(bodyTriggers_, true);
     QueueTriggers(volumeTriggers_, false);
     for (const PairTracker::Pair& pair : collisions_.Started()) {
@@ -114,8 +126,12 @@ void ContactTracker::QueueCollision(const PairTracker::Pair& pair) {
     auto* other = static_cast<Collider*>(pair.b.Get());
     if (body == nullptr || other == nullptr) return;
 
-    CollisionCall call{pair.a, pair.b, {}};
+    if (collisionCount_ == collisionCalls_.size()) collisionCalls_.emplace_back();
+    CollisionCall& call = collisionCalls_[collisionCount_];
+    call.receiver = pair.a;
+    call.other = pair.b;
     Collision& record = call.record;
+    record.contacts.clear();
     record.collider = other;
     record.object = &other->Object();
     record.rigidBody = other->owner_;
@@ -134,7 +150,7 @@ void ContactTracker::QueueCollision(const PairTracker::Pair& pair) {
     });
     const Vec3 otherVelocity = other->owner_ ? other->owner_->stepStartVelocity_ : Vec3(0.0f);
     record.relativeVelocity = body->stepStartVelocity_ - otherVelocity;
-    collisionCalls_.push_back(std::move(call));
+    ++collisionCount_;
 }
 
 void ContactTracker::Deliver() {
@@ -156,7 +172,8 @@ void ContactTracker::Deliver() {
     for (const TriggerCall& call : enters_) {
         sendTrigger(call);
     }
-    for (const CollisionCall& call : collisionCalls_) {
+    for (size_t i = 0; i < collisionCount_; ++i) {
+        const CollisionCall& call = collisionCalls_[i];
         Component* receiver = call.receiver.Get();
         if (receiver == nullptr || !call.other) continue;
         SendToObject(receiver->Object(), "OnCollisionEnter",

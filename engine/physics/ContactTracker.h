@@ -19,6 +19,8 @@ class RigidBody;
 
 class ContactTracker {
 public:
+    ContactTracker();
+
     // Reads every contact manifold after a step. The events it finds are held,
     // with copies of their contact data, until Deliver.
     void Collect(BulletWorld& bullet, const PhysicsWorld& world);
@@ -57,7 +59,10 @@ private:
     PairTracker volumeTriggers_;  // (entering collider, volume)
     std::vector<Source> sources_;
     std::vector<TriggerCall> exits_, enters_;
+    // Reused from step to step with their contact lists: the first
+    // collisionCount_ are this step's.
     std::vector<CollisionCall> collisionCalls_;
+    size_t collisionCount_ = 0;
 };
 
 }  // namespace Engine

@@ -4,6 +4,25 @@
 #include <numeric>
 
 namespace Engine {
+namespace {
+
+// Contacts of a busy step: room for them from the start, so steps cost no allocations.
+constexpr size_t kTypicalContacts = 128;
+
+}  // namespace
+
+PairTracker::PairTracker() {
+    entries_.reserve(kTypicalContacts);
+    order_.reserve(kTypicalContacts);
+    groups_.reserve(kTypicalContacts);
+    byArrival_.reserve(kTypicalContacts);
+    live_.reserve(kTypicalContacts);
+    nextLive_.reserve(kTypicalContacts);
+    liveKeys_.reserve(kTypicalContacts);
+    nextKeys_.reserve(kTypicalContacts);
+    started_.reserve(kTypicalContacts);
+    ended_.reserve(kTypicalContacts);
+}
 
 PairTracker::Key PairTracker::KeyOf(const Component& a, const Component& b) {
     auto pack = [](Handle h) { return (static_cast<uint64_t>(h.index) << 32) | h.generation; };

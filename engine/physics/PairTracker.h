@@ -27,6 +27,8 @@ public:
         uint32_t count = 0;
     };
 
+    PairTracker();
+
     // Starts collecting the contacts of a step.
     void Begin() { entries_.clear(); }
     // One contact point between a and b; `source` is the caller's tag for it.

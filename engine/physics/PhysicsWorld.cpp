@@ -6,6 +6,7 @@
 #include "engine/physics/BulletWorld.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/ContactTracker.h"
+#include "engine/physics/PhysicsTrace.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/scene/Scene.h"
@@ -284,18 +285,24 @@ void PhysicsWorld::MarkMassDirty(RigidBody& body) {
 
 void PhysicsWorld::Flush() {
     if (!newBodies_.empty()) {
-        std::vector<RigidBody*> created = std::move(newBodies_);
-        newBodies_.clear();
+        std::vector<RigidBody*> created = std::move(creating_);
+        created.clear();
+        created.swap(newBodies_);
         for (RigidBody* b : created) {
             b->Create(*bullet_);
         }
+        created.clear();
+        creating_ = std::move(created);
     }
     if (!pending_.empty()) {
-        std::vector<Collider*> placing = std::move(pending_);
-        pending_.clear();
+        std::vector<Collider*> placing = std::move(placing_);
+        placing.clear();
+        placing.swap(pending_);
         for (Collider* c : placing) {
             if (c->pending_) Place(*c);
         }
+        placing.clear();
+        placing_ = std::move(placing);
     }
     if (!massDirty_.empty()) {
         for (RigidBody* b : massDirty_) {
@@ -507,7 +514,9 @@ void PhysicsWorld::Step(float dt) {
     PushPoses(false);
     Flush();
     ApplyMotion();
+    if (trace_ != nullptr) trace_->BeforeStep(bullet_->World(), dt);
     if (dt > 0.0f) bullet_->World().stepSimulation(dt, 0, dt);
+    if (trace_ != nullptr) trace_->AfterStep(bullet_->World());
     WriteBack();
     contacts_->Collect(*bullet_, *this);
     contacts_->Deliver();
@@ -526,6 +535,9 @@ bool PhysicsWorld::RayCast(Vec3 origin, Vec3 direction, float maxDistance, uint3
     const btVector3 to = ToBt(origin + dir * length);
     RayFilter filter(layerMask);
     bullet_->World().rayTest(from, to, filter);
+    if (trace_ != nullptr) {
+        trace_->RayCast(bullet_->World(), ToVec3(from), ToVec3(to), layerMask, filter.hitCollider != nullptr);
+    }
     if (filter.hitCollider == nullptr) return false;
     hit.point = ToVec3(from.lerp(to, filter.m_closestHitFraction));
     hit.normal = SafeNormalize(ToVec3(filter.hitNormal));
@@ -545,6 +557,12 @@ Collider* PhysicsWorld::ColliderOf(const btCollisionObject& object, int child) {
     const RigidBody* body = BodyOf(object);
     if (body == nullptr || child < 0 || static_cast<size_t>(child) >= body->children_.size()) return nullptr;
     return body->children_[static_cast<size_t>(child)];
+}
+
+const btCollisionObject* PhysicsWorld::CarrierOf(const btCollisionObject& object) {
+    if (object.getUserIndex() != kColliderObject) return nullptr;
+    const RigidBody* owner = static_cast<const Collider*>(object.getUserPointer())->owner_;
+    return owner ? owner->body_.get() : nullptr;
 }
 
 uint32_t PhysicsWorld::LayersOf(const btCollisionObject& object) {

@@ -46,6 +46,7 @@ namespace Engine {
 class BulletWorld;
 class Collider;
 class ContactTracker;
+class PhysicsTrace;
 class RigidBody;
 class Scene;
 struct RaycastHit;
@@ -84,11 +85,15 @@ public:
 
     size_t BodyCount() const { return bodies_.size(); }
 
+    // An observer shown every step and ray (measuring tools); null for none.
+    void SetTrace(PhysicsTrace* trace) { trace_ = trace; }
+
 private:
     class RayFilter;
     friend class BulletWorld;
     friend class Collider;
     friend class ContactTracker;
+    friend class PhysicsTrace;
     friend class RigidBody;
 
     void AddBody(RigidBody& body);
@@ -125,6 +130,8 @@ private:
     static uint32_t LayersOf(const btCollisionObject& object);
     // The collider behind a contact or hit on `object`; `child` picks a compound's child.
     static Collider* ColliderOf(const btCollisionObject& object, int child);
+    // The Bullet object of the body a trigger under a body moves with; null for the others.
+    static const btCollisionObject* CarrierOf(const btCollisionObject& object);
 
     Scene& scene_;
     std::array<uint32_t, 32> collide_;  // bit b of collide_[a]: layers a and b touch
@@ -135,10 +142,13 @@ private:
     std::vector<RigidBody*> newBodies_;  // registered, not yet created in Bullet
     std::vector<Collider*> pending_;     // registered, not yet placed
     std::vector<RigidBody*> massDirty_;
+    std::vector<RigidBody*> creating_;  // Flush's lists, kept for their storage
+    std::vector<Collider*> placing_;
     std::vector<RigidBody*> writeOrder_;  // bodies_, parents before their descendants
     bool writeOrderDirty_ = false;
     uint64_t seenChanges_ = ~uint64_t{0};  // Transform::ChangeCount() when poses were last in sync
     bool stepping_ = false;
+    PhysicsTrace* trace_ = nullptr;
 };
 
 }  // namespace Engine

@@ -240,6 +240,7 @@ void RigidBody::Release(BulletWorld& bullet) {
     body_.reset();
     compound_.reset();
     children_.clear();
+    childLayersDirty_ = true;
 }
 
 void RigidBody::AttachChild(Collider& collider) {
@@ -248,6 +249,7 @@ void RigidBody::AttachChild(Collider& collider) {
                              &collider.built_->Shape());
     collider.childIndex_ = static_cast<int>(children_.size());
     children_.push_back(&collider);
+    childLayersDirty_ = true;
 }
 
 void RigidBody::DetachChild(Collider& collider) {
@@ -259,6 +261,7 @@ void RigidBody::DetachChild(Collider& collider) {
     children_[index]->childIndex_ = static_cast<int>(index);
     children_.pop_back();
     collider.childIndex_ = -1;
+    childLayersDirty_ = true;
 }
 
 void RigidBody::MoveChild(Collider& collider) {
@@ -309,10 +312,15 @@ bool RigidBody::WriteBack() {
 }
 
 uint32_t RigidBody::ChildLayers() const {
+    // Asked for every pair and every ray: kept until a child or any layer changes.
+    if (childLayersAt_ == SceneObject::LayerChanges() && !childLayersDirty_) return childLayers_;
     uint32_t layers = 0;
     for (const Collider* c : children_) {
         layers |= 1u << c->Object().Layer();
     }
+    childLayers_ = layers;
+    childLayersAt_ = SceneObject::LayerChanges();
+    childLayersDirty_ = false;
     return layers;
 }
 

@@ -140,6 +140,9 @@ private:
     std::unique_ptr<btRigidBody> body_;
     std::vector<Collider*> colliders_;  // every registered collider it owns, in registration order
     std::vector<Collider*> children_;   // those in the compound, by child index
+    mutable uint32_t childLayers_ = 0;  // ChildLayers() as of childLayersAt_
+    mutable uint64_t childLayersAt_ = 0;
+    mutable bool childLayersDirty_ = true;
     bool massDirty_ = false;
     uint32_t seenVersion_ = 0;    // transform pose version after our last write
     Vec3 writtenPosition_{0.0f};  // the pose last written to the transform

@@ -22,6 +22,9 @@ void StartVideo(bool offscreen) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         throw std::runtime_error(std::string("cannot start the video system: ") + SDL_GetError());
     }
+    // The library is chosen for the profile asked for when it loads: asking for
+    // ES first makes SDL take EGL where the X server's GLX has no ES profile (Xvfb).
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     if (SDL_GL_LoadLibrary(nullptr) != 0) {
         throw std::runtime_error(std::string("cannot load the GL library: ") + SDL_GetError());
     }

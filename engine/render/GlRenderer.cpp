@@ -127,7 +127,15 @@ GLuint GlRenderer::TextureFor(const Texture* texture) {
     GLint mag = texture->Smooth() ? GL_LINEAR : GL_NEAREST;
     GLint min = mag;
     if (texture->Mipmaps()) {
-        glGenerateMipmap(GL_TEXTURE_2D);
+        // Made here rather than by glGenerateMipmap: the software renderer compiles
+        // a shader for that on first use, a tenth of a second of every start-up.
+        Image level = img.HalfSize();
+        for (GLint i = 1;; ++i) {
+            glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         level.rgba.data());
+            if (level.width == 1 && level.height == 1) break;
+            level = level.HalfSize();
+        }
         min = texture->Smooth() ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST;
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);

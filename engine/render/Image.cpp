@@ -9,6 +9,26 @@
 
 namespace Engine {
 
+Image Image::HalfSize() const {
+    Image half;
+    half.width = std::max(1, width / 2);
+    half.height = std::max(1, height / 2);
+    half.rgba.resize(static_cast<size_t>(half.width) * half.height * 4);
+    for (int y = 0; y < half.height; ++y) {
+        const int y0 = std::min(2 * y, height - 1), y1 = std::min(2 * y + 1, height - 1);
+        for (int x = 0; x < half.width; ++x) {
+            const int x0 = std::min(2 * x, width - 1), x1 = std::min(2 * x + 1, width - 1);
+            const uint8_t* a = Pixel(x0, y0);
+            const uint8_t* b = Pixel(x1, y0);
+            const uint8_t* c = Pixel(x0, y1);
+            const uint8_t* d = Pixel(x1, y1);
+            uint8_t* out = half.Pixel(x, y);
+            for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>((a[i] + b[i] + c[i] + d[i] + 2) / 4);
+        }
+    }
+    return half;
+}
+
 Image Image::Filled(int width, int height, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     Image img;
     img.width = width;

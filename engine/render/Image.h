@@ -18,6 +18,9 @@ struct Image {
 
     static Image Filled(int width, int height, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
     void FlipVertically();
+    // The next level of a mip chain: half the size (at least 1), each pixel the
+    // rounded mean of the 2x2 block it covers (edge pixels repeat on odd sizes).
+    Image HalfSize() const;
 };
 
 // Any format stb_image reads (PNG, JPEG, ...), converted to RGBA. On failure the

@@ -61,6 +61,8 @@ void ParticleEffect::Emit(int count) {
     Vec3 origin = worldSpace ? t.Position() : Vec3(0.0f);
     Quat turn = worldSpace ? t.Rotation() : IdentityQuat();
     float cosMax = std::cos(std::clamp(coneAngle, 0.0f, 180.0f) * kDegToRad);
+    // Room for all at the first emission: no growing while the effect plays.
+    if (count > 0 && particles_.capacity() == 0) particles_.reserve(static_cast<size_t>(std::max(0, maxParticles)));
     for (int i = 0; i < count && particles_.size() < static_cast<size_t>(std::max(0, maxParticles)); ++i) {
         // A direction uniformly spread over the cone's cap around up.
         float cosA = 1.0f - NextFloat() * (1.0f - cosMax);

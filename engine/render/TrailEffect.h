@@ -7,7 +7,7 @@
 #include "engine/render/Renderable.h"
 #include "engine/scene/Fields.h"
 
-#include <deque>
+#include <vector>
 
 namespace Engine {
 
@@ -36,8 +36,8 @@ public:
         v("blend", blend);
     }
 
-    void Clear() { points_.clear(); }
-    size_t PointCount() const { return points_.size(); }
+    void Clear() { count_ = 0; }
+    size_t PointCount() const { return count_; }
 
     void Submit(RenderQueue& queue, const RenderView& view) override;
 
@@ -50,7 +50,14 @@ private:
         Vec3 position;
         double born;  // scaled seconds
     };
-    std::deque<Point> points_;
+    // The points, oldest first, in a ring: a trail that keeps its length
+    // allocates nothing from frame to frame.
+    Point& At(size_t i) { return ring_[(first_ + i) % ring_.size()]; }
+    void Push(Point p);
+    std::vector<Point> ring_;
+    size_t first_ = 0;
+    size_t count_ = 0;
+    std::vector<Vec3> line_;  // Submit's, kept for its storage
 };
 
 }  // namespace Engine

@@ -29,6 +29,10 @@ void CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) {
 
 Scene::Scene() {
     if (g_active == nullptr) g_active = this;
+    // Room for a busy frame's requests: destroying costs no allocation once running.
+    constexpr size_t kTypicalDestroys = 64;
+    destroyQueue_.reserve(kTypicalDestroys);
+    destroyBatch_.reserve(kTypicalDestroys);
 }
 
 Scene::~Scene() {
@@ -169,11 +173,15 @@ void Scene::EnabledChanged(Component& c) {
 
 void Scene::RunStarts() {
     if (pendingStarts_.empty()) return;
-    std::vector<Component*> waiting;  // not live yet: they start when they become so
+    // Components of inactive objects wait here frame after frame: the lists
+    // keep their storage between frames so that costs no allocation.
+    std::vector<Component*> waiting = std::move(startsWaiting_);  // not live yet: they start when they become so
+    std::vector<Component*> list = std::move(startsRound_);
+    waiting.clear();
     // Starts may create components whose starts are then due in the same frame.
     for (int round = 0; round < 16 && !pendingStarts_.empty(); ++round) {
-        std::vector<Component*> list = std::move(pendingStarts_);
-        pendingStarts_.clear();
+        list.clear();
+        list.swap(pendingStarts_);
         for (Component* c : list) {
             if (c == nullptr) continue;
             if (!c->Live()) {
@@ -186,7 +194,11 @@ void Scene::RunStarts() {
         }
     }
     waiting.insert(waiting.end(), pendingStarts_.begin(), pendingStarts_.end());
-    pendingStarts_ = std::move(waiting);
+    pendingStarts_.swap(waiting);
+    waiting.clear();
+    list.clear();
+    startsWaiting_ = std::move(waiting);
+    startsRound_ = std::move(list);
 }
 
 void Scene::Pass(std::vector<Component*>& list, void (Component::*step)(), const char* name) {
@@ -230,9 +242,10 @@ void Scene::Destroy(Component& component) {
 }
 
 void Scene::FlushDestroyed() {
+    std::vector<PendingDestroy> queue = std::move(destroyBatch_);
     while (!destroyQueue_.empty()) {
-        std::vector<PendingDestroy> queue = std::move(destroyQueue_);
-        destroyQueue_.clear();
+        queue.clear();
+        queue.swap(destroyQueue_);
         for (const PendingDestroy& p : queue) {
             if (!HandleTable::Alive(p.handle)) continue;
             if (p.object) {
@@ -242,6 +255,8 @@ void Scene::FlushDestroyed() {
             }
         }
     }
+    queue.clear();
+    destroyBatch_ = std::move(queue);
     if (objectsDirty_) {
         objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->destroyed_; }),
                        objects_.end());

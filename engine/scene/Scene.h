@@ -104,8 +104,10 @@ private:
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Component*> updates_, fixedUpdates_, lateUpdates_;
     std::vector<Component*> pendingStarts_;
+    std::vector<Component*> startsWaiting_, startsRound_;  // RunStarts' lists, kept for their storage
     std::vector<Component*> pendingCreates_;
     std::vector<PendingDestroy> destroyQueue_;
+    std::vector<PendingDestroy> destroyBatch_;  // FlushDestroyed's, kept for its storage
     RoutineScheduler routines_;
     int batchDepth_ = 0;
     int passDepth_ = 0;

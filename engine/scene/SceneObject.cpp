@@ -2,7 +2,9 @@
 
 #include "engine/scene/Scene.h"
 
+#include <deque>
 #include <stdexcept>
+#include <vector>
 
 namespace Engine {
 
@@ -17,6 +19,7 @@ void SceneObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) {
         throw std::out_of_range("layer " + std::to_string(layer) + " of '" + name_ + "' is outside 0..31");
     }
+    if (layer != layer_) ++layerChanges_;
     layer_ = layer;
 }
 
@@ -54,6 +57,26 @@ void SceneObject::NotifyParentChanged() {
     for (size_t i = 0; i < transform_.Children().size(); ++i) transform_.Children()[i]->Object().NotifyParentChanged();
 }
 
+namespace {
+
+// Copies of child lists, one per level of the activation walks under way, kept
+// for their storage: switching screens on and off allocates nothing.
+size_t g_activationDepth = 0;
+std::vector<Transform*>& ChildrenAtDepth(size_t depth) {
+    static std::deque<std::vector<Transform*>> lists;
+    while (lists.size() <= depth) lists.emplace_back();
+    return lists[depth];
+}
+
+struct ActivationLevel {
+    ActivationLevel() { ++g_activationDepth; }
+    ~ActivationLevel() { --g_activationDepth; }
+    ActivationLevel(const ActivationLevel&) = delete;
+    ActivationLevel& operator=(const ActivationLevel&) = delete;
+};
+
+}  // namespace
+
 void SceneObject::RefreshActiveInHierarchy() {
     SceneObject* parent = Parent();
     bool now = activeSelf_ && (parent == nullptr || parent->activeInHierarchy_);
@@ -66,7 +89,9 @@ void SceneObject::RefreshActiveInHierarchy() {
     }
     if (transform_.Children().empty()) return;
     // Callbacks may re-parent children; walk a copy.
-    std::vector<Transform*> children = transform_.Children();
+    ActivationLevel level;
+    std::vector<Transform*>& children = ChildrenAtDepth(g_activationDepth - 1);
+    children.assign(transform_.Children().begin(), transform_.Children().end());
     for (Transform* child : children) {
         if (child->Parent() == &transform_) child->Object().RefreshActiveInHierarchy();
     }

@@ -29,6 +29,8 @@ public:
     void SetName(std::string name) { name_ = std::move(name); }
     int Layer() const { return layer_; }
     void SetLayer(int layer);
+    // Counts layer changes of all objects, so caches of layers can tell they are current.
+    static uint64_t LayerChanges() { return layerChanges_; }
     const std::string& Tag() const { return tag_; }
     void SetTag(std::string tag) { tag_ = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
@@ -104,6 +106,7 @@ private:
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
+    static inline uint64_t layerChanges_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyRequested_ = false;

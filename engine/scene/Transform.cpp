@@ -8,13 +8,11 @@
 namespace Engine {
 namespace {
 
-uint64_t g_changeCount = 0;
-
 }  // namespace
 
 void Transform::MarkDirty() {
     // The whole subtree moves with this transform, so every pose version moves on.
-    ++g_changeCount;
+    ++changeCount_;
     ++poseVersion_;
     dirty_ = true;
     for (Transform* c : children_) c->MarkDirty();
@@ -37,8 +35,6 @@ void Transform::Refresh() const {
     dirty_ = false;
 }
 
-uint32_t Transform::PoseVersion() const { return poseVersion_; }
-uint64_t Transform::ChangeCount() { return g_changeCount; }
 
 void Transform::SetLocalPosition(Vec3 p) {
     localPosition_ = p;
@@ -93,8 +89,11 @@ void Transform::SetRotation(Quat q) {
 }
 
 void Transform::SetPose(Vec3 position, Quat rotation) {
-    SetPosition(position);
-    SetRotation(rotation);
+    // As SetPosition then SetRotation, with the subtree marked once.
+    rotation = glm::normalize(rotation);
+    localPosition_ = parent_ ? parent_->WorldToLocal(position) : position;
+    localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * rotation) : rotation;
+    MarkDirty();
 }
 
 void Transform::SetForward(Vec3 forward) { SetRotation(LookRotation(forward, Axis::Up)); }

@@ -64,10 +64,10 @@ public:
     bool SetParent(Transform* parent, bool keepWorldPose = true);
 
     // Counts every change of this transform's world pose (own or inherited).
-    uint32_t PoseVersion() const;
+    uint32_t PoseVersion() const { return poseVersion_; }
     // Counts pose changes of all transforms, so a cache of world poses can tell
     // at a glance that nothing has moved since it last looked.
-    static uint64_t ChangeCount();
+    static uint64_t ChangeCount() { return changeCount_; }
 
 private:
     friend class SceneObject;
@@ -87,6 +87,7 @@ private:
     mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable Vec3 worldScale_{1.0f};
     uint32_t poseVersion_ = 0;
+    static inline uint64_t changeCount_ = 0;
 };
 
 }  // namespace Engine

@@ -1,0 +1,327 @@
+// race_bench: every level's stored solution and weak car, raced as the autoplay
+// tool races them, headless, on one core. Figures:
+//   - the whole race against real time (simulated game seconds / wall seconds);
+//   - the race's frames against the same races replayed straight into Bullet
+//     (bodies, shapes, body states, steps and the same ray casts, no engine);
+//   - the cost of a race frame (median, 99th percentile) and its heap allocations;
+//   - how a race's cost grows with the blocks on the cars (2, 8, 16, 30).
+//
+//   race_bench [--content DIR] [--solutions DIR] [--runs N] [--autoplay-report FILE] [--no-scaling]
+//              [--no-replay]
+//   race_bench --where-allocations   (the call stacks of the race frames' allocations)
+//   race_bench --write-scripts DIR   (each stored race as a script, for comparing reports)
+//
+// Each race runs --runs times (default 3); a frame's cost is its median over the
+// runs (the races are the same, bit for bit), which keeps a stray interrupt out.
+
+#include "bench/AllocationCounter.h"
+#include "bench/BenchOptions.h"
+#include "bench/Figures.h"
+#include "bench/LevelList.h"
+#include "bench/PhysicsRecording.h"
+#include "bench/RaceRun.h"
+#include "bench/RawReplay.h"
+#include "bench/ScalingContent.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <numeric>
+
+namespace Fennel::Bench {
+namespace {
+
+using Json = nlohmann::ordered_json;
+using Clock = std::chrono::steady_clock;
+
+constexpr double kRealTimeTarget = 250.0;   // x real time
+constexpr double kPhysicsLimitTarget = 1.3;  // our frames / raw Bullet
+constexpr double kMedianFrameTarget = 0.15e-3;  // s
+constexpr double kP99FrameTarget = 0.5e-3;      // s
+constexpr double kSettleTime = 1.0;  // s of race before allocations count
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    size_t i = static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+
+// One race run several times: the frames' median costs and the run's totals.
+struct Measured {
+    RaceOutcome outcome;          // of the first run
+    std::vector<double> frames;   // each frame's median cost over the runs (s)
+    double wallSeconds = 0.0;     // median over the runs
+    double rawSeconds = 0.0;      // the replay straight into Bullet (median)
+    double replayDeviation = 0.0;  // units
+    int rayMismatches = 0;
+    size_t rays = 0, steps = 0;
+    uint64_t lateAllocations = 0;  // racing frames after the first second
+    uint64_t lateAllocatingFrames = 0;
+    uint64_t goalAllocations = 0;  // the frame of the first arrival, and the rollout after it
+    uint64_t rolloutAllocations = 0;
+
+    double FrameSeconds() const { return std::accumulate(frames.begin(), frames.end(), 0.0); }
+    // The frames of the race proper: from the end of the steps to the first arrival.
+    std::vector<double> RaceFrames() const {
+        std::vector<double> race;
+        for (size_t i = 0; i < frames.size(); ++i) {
+            if (outcome.frames[i].phase != RaceFrame::Rollout) race.push_back(frames[i]);
+        }
+        return race;
+    }
+};
+
+double ReplaySeconds(const PhysicsRecording& recording, int runs, Measured& m) {
+    {
+        RawReplay check(recording);
+        check.SetCheck(true);
+        check.Prepare();
+        check.Play();
+        m.replayDeviation = check.Deviation();
+        m.rayMismatches = check.RayMismatches();
+    }
+    std::vector<double> times;
+    for (int r = 0; r < runs; ++r) {
+        RawReplay replay(recording);
+        replay.Prepare();
+        const Clock::time_point a = Clock::now();
+        replay.Play();
+        times.push_back(std::chrono::duration<double>(Clock::now() - a).count());
+    }
+    return Median(times);
+}
+
+Measured Measure(const RaceSpec& spec, int runs, bool replay) {
+    Measured m;
+    std::vector<std::vector<double>> perRun;
+    std::vector<double> walls;
+    for (int r = 0; r < runs; ++r) {
+        RaceOutcome o = RunRace(spec);
+        walls.push_back(o.wallSeconds);
+        std::vector<double> costs;
+        for (const RaceFrame& f : o.frames) costs.push_back(f.seconds);
+        perRun.push_back(std::move(costs));
+        if (r == 0) m.outcome = std::move(o);
+    }
+    m.wallSeconds = Median(walls);
+    for (size_t i = 0; i < perRun.front().size(); ++i) {
+        std::vector<double> samples;
+        for (const auto& run : perRun) {
+            if (i < run.size()) samples.push_back(run[i]);
+        }
+        m.frames.push_back(Median(samples));
+    }
+    for (const RaceFrame& f : m.outcome.frames) {
+        if (f.phase == RaceFrame::Goal) m.goalAllocations += f.allocations;
+        if (f.phase == RaceFrame::Rollout) m.rolloutAllocations += f.allocations;
+        if (f.phase != RaceFrame::Racing || f.raceTime < kSettleTime || f.allocations == 0) continue;
+        m.lateAllocations += f.allocations;
+        ++m.lateAllocatingFrames;
+    }
+    if (replay) {
+        PhysicsRecording recording;
+        RaceOptions options;
+        options.recording = &recording;
+        RunRace(spec, options);
+        m.rays = recording.rays.size();
+        m.steps = recording.steps;
+        m.rawSeconds = ReplaySeconds(recording, runs, m);
+    }
+    return m;
+}
+
+Json TimeJson(double t) { return t < 0.0 ? Json(nullptr) : Json(t); }
+
+// The races' results in the autoplay tool's report format, so the two can be compared byte for byte.
+bool WriteAutoplayReport(const std::string& file, const std::vector<LevelRaces>& levels,
+                         const std::vector<std::vector<Measured>>& results) {
+    Json list = Json::array();
+    for (size_t i = 0; i < levels.size(); ++i) {
+        Json entry = {{"index", i}, {"name", levels[i].name.empty() ? Json(nullptr) : Json(levels[i].name)}};
+        if (!levels[i].error.empty()) {
+            entry["error"] = levels[i].error;
+            list.push_back(entry);
+            continue;
+        }
+        const char* kinds[] = {"solution", "weak"};
+        for (size_t k = 0; k < 2; ++k) {
+            const RaceOutcome& o = results[i][k].outcome;
+            Json result = {{"result", o.result},
+                           {"race_time", TimeJson(o.raceTime)},
+                           {"opponent_time", TimeJson(o.opponentTime)}};
+            if (!o.error.empty()) result["error"] = o.error;
+            entry[kinds[k]] = result;
+        }
+        list.push_back(entry);
+    }
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << Json({{"levels", list}}).dump(2) << "\n";
+    return static_cast<bool>(out);
+}
+
+void ReportRaces(const std::vector<LevelRaces>& levels, const std::vector<std::vector<Measured>>& results) {
+    double simulated = 0.0, wall = 0.0, ours = 0.0, raw = 0.0;
+    std::vector<double> frames;
+    uint64_t lateAllocations = 0, lateFrames = 0, racingFrames = 0, goalAllocations = 0;
+    std::printf("%-5s %-16s %-8s %-6s %8s %9s %9s %8s %8s %9s %7s %6s %9s %6s\n", "level", "name", "race",
+                "result", "sim s", "wall ms", "x real", "frames", "med us", "p99 us", "raw x", "rays", "dev",
+                "allocs");
+    for (size_t i = 0; i < levels.size(); ++i) {
+        if (!levels[i].error.empty()) {
+            std::printf("%-5zu %-16s %s\n", i, levels[i].name.c_str(), levels[i].error.c_str());
+            continue;
+        }
+        const char* kinds[] = {"solution", "weak"};
+        for (size_t k = 0; k < 2; ++k) {
+            const Measured& m = results[i][k];
+            const RaceOutcome& o = m.outcome;
+            simulated += o.simulatedSeconds;
+            wall += m.wallSeconds;
+            ours += m.FrameSeconds();
+            raw += m.rawSeconds;
+            const std::vector<double> race = m.RaceFrames();
+            frames.insert(frames.end(), race.begin(), race.end());
+            lateAllocations += m.lateAllocations;
+            lateFrames += m.lateAllocatingFrames;
+            goalAllocations += m.goalAllocations;
+            for (const RaceFrame& f : o.frames) racingFrames += f.phase == RaceFrame::Racing ? 1 : 0;
+            std::printf("%-5zu %-16s %-8s %-6s %8.2f %9.2f %9.1f %8zu %8.2f %9.2f %7.3f %6zu %9.2g %6llu%s\n", i,
+                        levels[i].name.c_str(), kinds[k], o.result.c_str(), o.simulatedSeconds,
+                        m.wallSeconds * 1e3, o.simulatedSeconds / m.wallSeconds, race.size(), Median(race) * 1e6,
+                        Percentile(race, 0.99) * 1e6, m.rawSeconds > 0 ? m.FrameSeconds() / m.rawSeconds : 0.0,
+                        m.rays, m.replayDeviation, static_cast<unsigned long long>(m.lateAllocations),
+                        o.error.empty() ? "" : ("  " + o.error).c_str());
+        }
+    }
+    if (frames.empty()) return;
+    const double realTime = simulated / wall;
+    ReportFigure("Whole race, headless (x real time)", Format(realTime, 0, "x"), ">= 250x",
+                 realTime >= kRealTimeTarget);
+    const double limit = ours / raw;
+    ReportFigure("Cost over the physics limit", Format(limit, 2, "x"), "<= 1.3x", limit <= kPhysicsLimitTarget);
+    const double median = Median(frames), p99 = Percentile(frames, 0.99);
+    ReportFigure("Frame cost during a race, median", Format(median * 1e3, 3, " ms"), "<= 0.15 ms",
+                 median <= kMedianFrameTarget);
+    ReportFigure("Frame cost during a race, p99", Format(p99 * 1e3, 3, " ms"), "<= 0.5 ms", p99 <= kP99FrameTarget);
+    ReportFigure("Heap allocations per race frame (after 1 s)",
+                 Format(static_cast<double>(lateAllocations) / static_cast<double>(std::max<uint64_t>(racingFrames, 1)),
+                        3) +
+                     " (" + std::to_string(lateAllocations) + " in " + std::to_string(lateFrames) + " of " +
+                     std::to_string(racingFrames) + " frames)",
+                 "0", lateAllocations == 0);
+    std::printf("(the goal frames, where the rules end the race, save and report it: %llu allocations)\n",
+                static_cast<unsigned long long>(goalAllocations));
+}
+
+void ReportScaling(const BenchOptions& options, int runs) {
+    const std::vector<int> counts = {2, 8, 16, 30};
+    std::string error;
+    ScalingContent scaling(options.Content(), counts, error);
+    if (!error.empty()) {
+        std::printf("block scaling: %s\n", error.c_str());
+        return;
+    }
+    UseContent(scaling.Root());
+    std::printf("\n%-7s %-8s %8s %8s %9s %9s %8s %7s\n", "blocks", "result", "frames", "med us", "p99 us",
+                "x real", "raw x", "rays/f");
+    for (size_t i = 0; i < counts.size(); ++i) {
+        RaceSpec spec;
+        spec.levelIndex = scaling.LevelIndex(i);
+        spec.steps = ScalingContent::Steps();
+        Measured m = Measure(spec, runs, true);
+        const double raceSeconds = static_cast<double>(m.frames.size()) / 60.0;
+        std::printf("%-7d %-8s %8zu %8.2f %9.2f %9.1f %8.3f %7.1f%s\n", counts[i], m.outcome.result.c_str(),
+                    m.frames.size(), Median(m.frames) * 1e6, Percentile(m.frames, 0.99) * 1e6,
+                    raceSeconds / m.FrameSeconds(), m.FrameSeconds() / m.rawSeconds,
+                    static_cast<double>(m.rays) / static_cast<double>(std::max<size_t>(m.frames.size(), 1)),
+                    m.outcome.error.empty() ? "" : ("  " + m.outcome.error).c_str());
+    }
+    UseContent(options.Content());
+}
+
+// Writes each stored race as a script for `fennel --script` (the race, then
+// until the end and a few seconds more), for comparing its reports between builds.
+int WriteScripts(const std::vector<LevelRaces>& levels, const std::string& folder) {
+    for (const LevelRaces& level : levels) {
+        if (!level.error.empty()) continue;
+        const char* kinds[] = {"solution", "weak"};
+        const Json* steps[] = {&level.solution, &level.weak};
+        for (size_t k = 0; k < 2; ++k) {
+            Json script = {{"seed", 1},
+                           {"save", {{"LevelNum", level.index}, {"NextLevelList", Json::array()}, {"PrevLevelIndex", -1}}},
+                           {"steps", *steps[k]}};
+            script["steps"].push_back({{"waitFor", "RaceEnd"}, {"timeout", 150}});
+            script["steps"].push_back({{"wait", 3}});
+            const std::string file = folder + "/level" + std::to_string(level.index) + "-" + kinds[k] + ".json";
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out << script.dump(1) << "\n";
+            if (!out) {
+                std::fprintf(stderr, "race_bench: cannot write %s\n", file.c_str());
+                return 1;
+            }
+        }
+    }
+    return 0;
+}
+
+// Races every level once and lists where the race frames' allocations come from.
+int WhereAllocations(const std::vector<LevelRaces>& levels) {
+    RaceOptions options;
+    options.sampleAllocations = true;
+    for (const LevelRaces& level : levels) {
+        if (!level.error.empty()) continue;
+        for (const Json* steps : {&level.solution, &level.weak}) {
+            RaceSpec spec;
+            spec.levelIndex = level.index;
+            spec.steps = *steps;
+            RunRace(spec, options);
+        }
+    }
+    PrintAllocationSamples();
+    return 0;
+}
+
+}  // namespace
+
+int Main(int argc, char** argv) {
+    BenchOptions options(argc, argv);
+    UseContent(options.Content());
+    const int runs = std::max(1, options.Runs(3));
+    std::vector<LevelRaces> levels = ReadLevelRaces(options.Solutions(), 1);
+    if (options.Has("where-allocations")) return WhereAllocations(levels);
+    if (options.Has("write-scripts")) return WriteScripts(levels, options.Get("write-scripts"));
+    if (levels.empty()) {
+        std::fprintf(stderr, "race_bench: %s has no main scene with levels\n", options.Content().c_str());
+        return 1;
+    }
+    std::printf("content %s, %zu levels, %d runs per race\n\n", options.Content().c_str(), levels.size(), runs);
+    std::vector<std::vector<Measured>> results(levels.size());
+    for (const LevelRaces& level : levels) {
+        if (!level.error.empty()) continue;
+        for (const Json* steps : {&level.solution, &level.weak}) {
+            RaceSpec spec;
+            spec.levelIndex = level.index;
+            spec.steps = *steps;
+            results[static_cast<size_t>(level.index)].push_back(Measure(spec, runs, !options.Has("no-replay")));
+        }
+    }
+    ReportRaces(levels, results);
+    if (options.Has("autoplay-report") && !WriteAutoplayReport(options.Get("autoplay-report"), levels, results)) {
+        std::fprintf(stderr, "race_bench: cannot write %s\n", options.Get("autoplay-report").c_str());
+        return 1;
+    }
+    if (!options.Has("no-scaling")) ReportScaling(options, runs);
+    return 0;
+}
+
+}  // namespace Fennel::Bench
+
+int main(int argc, char** argv) { return Fennel::Bench::Main(argc, argv); }
