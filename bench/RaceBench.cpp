@@ -60,6 +60,7 @@ struct Measured {
     std::vector<double> frames;   // each frame's median cost over the runs (s)
     double wallSeconds = 0.0;     // median over the runs
     double rawSeconds = 0.0;      // the replay straight into Bullet (median)
+    double ourSeconds = 0.0;      // all the race's frames, median over the runs
     double replayDeviation = 0.0;  // units
     int rayMismatches = 0;
     size_t rays = 0, steps = 0;
@@ -68,7 +69,6 @@ struct Measured {
     uint64_t goalAllocations = 0;  // the frame of the first arrival, and the rollout after it
     uint64_t rolloutAllocations = 0;
 
-    double FrameSeconds() const { return std::accumulate(frames.begin(), frames.end(), 0.0); }
     // The frames of the race proper: from the end of the steps to the first arrival.
     std::vector<double> RaceFrames() const {
         std::vector<double> race;
@@ -79,39 +79,52 @@ struct Measured {
     }
 };
 
-double ReplaySeconds(const PhysicsRecording& recording, int runs, Measured& m) {
-    {
-        RawReplay check(recording);
-        check.SetCheck(true);
-        check.Prepare();
-        check.Play();
-        m.replayDeviation = check.Deviation();
-        m.rayMismatches = check.RayMismatches();
-    }
-    std::vector<double> times;
-    for (int r = 0; r < runs; ++r) {
-        RawReplay replay(recording);
-        replay.Prepare();
-        const Clock::time_point a = Clock::now();
-        replay.Play();
-        times.push_back(std::chrono::duration<double>(Clock::now() - a).count());
-    }
-    return Median(times);
+// The replay's deviation from the race it recorded, and its ray results.
+void CheckReplay(const PhysicsRecording& recording, Measured& m) {
+    RawReplay check(recording);
+    check.SetCheck(true);
+    check.Prepare();
+    check.Play();
+    m.replayDeviation = check.Deviation();
+    m.rayMismatches = check.RayMismatches();
+}
+
+double ReplayOnce(const PhysicsRecording& recording) {
+    RawReplay replay(recording);
+    replay.Prepare();
+    const Clock::time_point a = Clock::now();
+    replay.Play();
+    return std::chrono::duration<double>(Clock::now() - a).count();
 }
 
 Measured Measure(const RaceSpec& spec, int runs, bool replay) {
     Measured m;
+    PhysicsRecording recording;
+    if (replay) {
+        RaceOptions options;
+        options.recording = &recording;
+        RunRace(spec, options);
+        m.rays = recording.rays.size();
+        m.steps = recording.steps;
+        CheckReplay(recording, m);
+    }
+    // The race and its raw replay take turns, so that a slow spell of the
+    // machine weighs on both sides of the ratio alike.
     std::vector<std::vector<double>> perRun;
-    std::vector<double> walls;
+    std::vector<double> walls, raws, ours;
     for (int r = 0; r < runs; ++r) {
         RaceOutcome o = RunRace(spec);
         walls.push_back(o.wallSeconds);
         std::vector<double> costs;
         for (const RaceFrame& f : o.frames) costs.push_back(f.seconds);
+        ours.push_back(std::accumulate(costs.begin(), costs.end(), 0.0));
         perRun.push_back(std::move(costs));
         if (r == 0) m.outcome = std::move(o);
+        if (replay) raws.push_back(ReplayOnce(recording));
     }
     m.wallSeconds = Median(walls);
+    m.rawSeconds = Median(raws);
+    m.ourSeconds = Median(ours);
     for (size_t i = 0; i < perRun.front().size(); ++i) {
         std::vector<double> samples;
         for (const auto& run : perRun) {
@@ -125,15 +138,6 @@ Measured Measure(const RaceSpec& spec, int runs, bool replay) {
         if (f.phase != RaceFrame::Racing || f.raceTime < kSettleTime || f.allocations == 0) continue;
         m.lateAllocations += f.allocations;
         ++m.lateAllocatingFrames;
-    }
-    if (replay) {
-        PhysicsRecording recording;
-        RaceOptions options;
-        options.recording = &recording;
-        RunRace(spec, options);
-        m.rays = recording.rays.size();
-        m.steps = recording.steps;
-        m.rawSeconds = ReplaySeconds(recording, runs, m);
     }
     return m;
 }
@@ -185,7 +189,7 @@ void ReportRaces(const std::vector<LevelRaces>& levels, const std::vector<std::v
             const RaceOutcome& o = m.outcome;
             simulated += o.simulatedSeconds;
             wall += m.wallSeconds;
-            ours += m.FrameSeconds();
+            ours += m.ourSeconds;
             raw += m.rawSeconds;
             const std::vector<double> race = m.RaceFrames();
             frames.insert(frames.end(), race.begin(), race.end());
@@ -196,7 +200,7 @@ void ReportRaces(const std::vector<LevelRaces>& levels, const std::vector<std::v
             std::printf("%-5zu %-16s %-8s %-6s %8.2f %9.2f %9.1f %8zu %8.2f %9.2f %7.3f %6zu %9.2g %6llu%s\n", i,
                         levels[i].name.c_str(), kinds[k], o.result.c_str(), o.simulatedSeconds,
                         m.wallSeconds * 1e3, o.simulatedSeconds / m.wallSeconds, race.size(), Median(race) * 1e6,
-                        Percentile(race, 0.99) * 1e6, m.rawSeconds > 0 ? m.FrameSeconds() / m.rawSeconds : 0.0,
+                        Percentile(race, 0.99) * 1e6, m.rawSeconds > 0 ? m.ourSeconds / m.rawSeconds : 0.0,
                         m.rays, m.replayDeviation, static_cast<unsigned long long>(m.lateAllocations),
                         o.error.empty() ? "" : ("  " + o.error).c_str());
         }
@@ -240,7 +244,7 @@ void ReportScaling(const BenchOptions& options, int runs) {
         const double raceSeconds = static_cast<double>(m.frames.size()) / 60.0;
         std::printf("%-7d %-8s %8zu %8.2f %9.2f %9.1f %8.3f %7.1f%s\n", counts[i], m.outcome.result.c_str(),
                     m.frames.size(), Median(m.frames) * 1e6, Percentile(m.frames, 0.99) * 1e6,
-                    raceSeconds / m.FrameSeconds(), m.FrameSeconds() / m.rawSeconds,
+                    raceSeconds / m.ourSeconds, m.ourSeconds / m.rawSeconds,
                     static_cast<double>(m.rays) / static_cast<double>(std::max<size_t>(m.frames.size(), 1)),
                     m.outcome.error.empty() ? "" : ("  " + m.outcome.error).c_str());
     }

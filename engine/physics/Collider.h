@@ -36,7 +36,7 @@ struct EnumNames<CapsuleAxis> {
     static constexpr EnumEntry entries[] = {{0, "X"}, {1, "Y"}, {2, "Z"}};
 };
 
-class Collider : public Component {
+class Collider final : public Component {
 public:
     Collider();
     ~Collider() override;

@@ -14,6 +14,7 @@ constexpr size_t kTypicalContacts = 128;
 PairTracker::PairTracker() {
     entries_.reserve(kTypicalContacts);
     order_.reserve(kTypicalContacts);
+    sorted_.reserve(kTypicalContacts);
     groups_.reserve(kTypicalContacts);
     byArrival_.reserve(kTypicalContacts);
     live_.reserve(kTypicalContacts);
@@ -40,12 +41,17 @@ void PairTracker::Finish() {
     nextKeys_.clear();
     groups_.clear();
 
-    order_.resize(entries_.size());
-    std::iota(order_.begin(), order_.end(), 0u);
-    // By key, then by arrival: each group's earliest entry comes first.
-    std::sort(order_.begin(), order_.end(), [&](uint32_t x, uint32_t y) {
-        return entries_[x].key < entries_[y].key || (entries_[x].key == entries_[y].key && x < y);
+    // By key, then by arrival: each group's earliest entry comes first. The keys
+    // are sorted beside their indices, so the sort reads no entries.
+    sorted_.clear();
+    for (uint32_t i = 0; i < entries_.size(); ++i) sorted_.push_back({entries_[i].key, i});
+    std::sort(sorted_.begin(), sorted_.end(), [](const Sorted& x, const Sorted& y) {
+        if (x.key.a != y.key.a) return x.key.a < y.key.a;
+        if (x.key.b != y.key.b) return x.key.b < y.key.b;
+        return x.index < y.index;
     });
+    order_.clear();
+    for (const Sorted& e : sorted_) order_.push_back(e.index);
 
     for (uint32_t i = 0; i < order_.size();) {
         const Key key = entries_[order_[i]].key;

@@ -60,6 +60,10 @@ private:
         bool touching;
         uint32_t source;
     };
+    struct Sorted {
+        Key key;
+        uint32_t index;  // into entries_
+    };
     struct Group {
         uint32_t begin;  // into order_
         uint32_t end;
@@ -75,6 +79,7 @@ private:
     static Key KeyOf(const Component& a, const Component& b);
 
     std::vector<Entry> entries_;
+    std::vector<Sorted> sorted_;   // Finish's, kept for its storage
     std::vector<uint32_t> order_;  // entries_ sorted by key, then by arrival
     std::vector<Group> groups_;    // one per distinct key, in key order
     std::vector<uint32_t> byArrival_;

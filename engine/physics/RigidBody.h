@@ -33,7 +33,7 @@ enum class ForceMode {
     Impulse,  // an instant change of momentum (N·s)
 };
 
-class RigidBody : public Component {
+class RigidBody final : public Component {
 public:
     RigidBody();
     ~RigidBody() override;

@@ -22,6 +22,14 @@ ParticleEffect::ParticleEffect() : rng_(NextSeed()) {
     ReceiveFrameCallbacks(kUpdate);
 }
 
+void ParticleEffect::OnEdited() {
+    // Room for what a play keeps alive at once (a burst, a replay's burst and
+    // the stream), so that playing during a race allocates nothing.
+    const float stream = std::max(rate, 0.0f) * std::max(lifetime, 0.0f) * (1.0f + std::clamp(lifetimeSpread, 0.0f, 1.0f));
+    const size_t expected = 2 * static_cast<size_t>(std::max(burstCount, 0)) + static_cast<size_t>(std::ceil(stream)) + 1;
+    particles_.reserve(std::min(expected, static_cast<size_t>(std::max(0, maxParticles))));
+}
+
 float ParticleEffect::NextFloat() {
     // splitmix64: small and good enough for looks.
     uint64_t z = (rng_ += 0x9e3779b97f4a7c15ull);

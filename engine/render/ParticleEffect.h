@@ -91,6 +91,7 @@ public:
     const std::vector<Particle>& Particles() const { return particles_; }
 
 protected:
+    void OnEdited() override;  // sizes the storage from the fields just read
     void OnEnable() override;
     void Update() override;
 

@@ -6,11 +6,21 @@
 #include "engine/time/Time.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Engine {
 
 TrailEffect::TrailEffect() {
     ReceiveFrameCallbacks(kLateUpdate);
+}
+
+void TrailEffect::OnEdited() {
+    // A point a frame at 60 frames a second for as long as points live: the
+    // ring seldom has to grow during a race.
+    if (count_ > 0) return;
+    const float points = std::clamp(time * 60.0f, 0.0f, 4096.0f);
+    ring_.resize(std::max<size_t>(16, static_cast<size_t>(std::ceil(points)) + 2));
+    line_.reserve(ring_.size() + 1);
 }
 
 void TrailEffect::Push(Point p) {

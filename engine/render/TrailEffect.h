@@ -42,6 +42,7 @@ public:
     void Submit(RenderQueue& queue, const RenderView& view) override;
 
 protected:
+    void OnEdited() override;  // sizes the storage from the fields just read
     void OnEnable() override { Clear(); }
     void LateUpdate() override;
 

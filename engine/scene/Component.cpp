@@ -8,7 +8,6 @@ namespace Engine {
 Transform& Component::GetTransform() const { return object_->GetTransform(); }
 Scene& Component::GetScene() const { return object_->GetScene(); }
 
-bool Component::Live() const { return created_ && enabled_ && !destroyRequested_ && object_->IsActiveInHierarchy(); }
 bool Component::IsActiveAndEnabled() const { return Live(); }
 
 TypeKey Component::ExactType() const {

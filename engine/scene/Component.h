@@ -112,6 +112,7 @@ private:
     SceneObject* object_ = nullptr;
     Handle handle_;
     const std::string* typeName_ = nullptr;
+    TypeKey type_ = nullptr;  // the exact type, as attached
     uint32_t frameCallbacks_ = 0;
     uint32_t routineCount_ = 0;
     bool enabled_ = true;

@@ -33,6 +33,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component, void* self, TypeK
     Component& c = *component;
     c.object_ = this;
     c.typeName_ = typeName;
+    c.type_ = type;
     c.handle_ = HandleTable::Allocate(self, this, type);
     components_.push_back(std::move(component));
     scene_->Attached(c);

@@ -59,7 +59,7 @@ public:
     T* GetComponent() const {
         for (const auto& c : components_) {
             if (c->destroyRequested_) continue;
-            if (T* t = dynamic_cast<T*>(c.get())) return t;
+            if (T* t = As<T>(*c)) return t;
         }
         return nullptr;
     }
@@ -67,7 +67,7 @@ public:
     void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : components_) {
             if (c->destroyRequested_) continue;
-            if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (T* t = As<T>(*c)) out.push_back(t);
         }
     }
     // The component of exactly type T, found without T's definition (for code
@@ -97,6 +97,17 @@ private:
     friend class Scene;
     friend class Transform;
 
+    // A final type is matched by its exact type key: no walk of the class
+    // hierarchy, which the layout and the car rules ask for many times a frame.
+    template <class T>
+    static T* As(Component& c) {
+        if constexpr (std::is_final_v<T>) {
+            return c.type_ == TypeKeyOf<T>() ? static_cast<T*>(&c) : nullptr;
+        } else {
+            return dynamic_cast<T*>(&c);
+        }
+    }
+
     void Attach(std::unique_ptr<Component> component, void* self, TypeKey type, const std::string* typeName);
     void OnParentChanged();
     void NotifyParentChanged();
@@ -115,6 +126,11 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     Handle handle_;
 };
+
+// Asked of every component in every pass: defined here to be inlined there.
+inline bool Component::Live() const {
+    return created_ && enabled_ && !destroyRequested_ && object_->IsActiveInHierarchy();
+}
 
 template <class T>
 T* Component::GetComponent() const {

@@ -8,6 +8,17 @@
 namespace Engine {
 namespace {
 
+// a * b for two matrices whose last rows are (0, 0, 0, 1), as the full product
+// computes it but without the last row's arithmetic: the same bits, a quarter less work.
+Mat4 AffineProduct(const Mat4& a, const Mat4& b) {
+    Mat4 out;
+    for (int c = 0; c < 4; ++c) {
+        const Vec3 column = Vec3(a[0]) * b[c][0] + Vec3(a[1]) * b[c][1] + Vec3(a[2]) * b[c][2] + Vec3(a[3]) * b[c][3];
+        out[c] = Vec4(column, c == 3 ? 1.0f : 0.0f);
+    }
+    return out;
+}
+
 }  // namespace
 
 void Transform::MarkDirty() {
@@ -15,16 +26,22 @@ void Transform::MarkDirty() {
     ++changeCount_;
     ++poseVersion_;
     dirty_ = true;
+    inverseValid_ = false;
     for (Transform* c : children_) c->MarkDirty();
 }
 
 void Transform::Refresh() const {
     if (!dirty_) return;
-    Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                 glm::scale(Mat4(1.0f), localScale_);
+    // Translation * rotation * scale, written out: the columns of the rotation
+    // scaled, the position as the last column.
+    Mat4 local = glm::mat4_cast(localRotation_);
+    local[0] *= localScale_.x;
+    local[1] *= localScale_.y;
+    local[2] *= localScale_.z;
+    local[3] = Vec4(localPosition_, 1.0f);
     if (parent_) {
         parent_->Refresh();
-        world_ = parent_->world_ * local;
+        world_ = AffineProduct(parent_->world_, local);
         worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
         worldScale_ = parent_->worldScale_ * localScale_;
     } else {
@@ -34,7 +51,6 @@ void Transform::Refresh() const {
     }
     dirty_ = false;
 }
-
 
 void Transform::SetLocalPosition(Vec3 p) {
     localPosition_ = p;
@@ -105,7 +121,13 @@ Vec3 Transform::LocalToWorld(Vec3 point) const {
 
 Vec3 Transform::WorldToLocal(Vec3 point) const {
     Refresh();
-    return Vec3(glm::inverse(world_) * Vec4(point, 1.0f));
+    // Bodies under a parent write their pose through this every step; the
+    // parent seldom moves, so its inverse is kept until it does.
+    if (!inverseValid_) {
+        inverseWorld_ = glm::inverse(world_);
+        inverseValid_ = true;
+    }
+    return Vec3(inverseWorld_ * Vec4(point, 1.0f));
 }
 
 void Transform::RotateLocal(Vec3 axis, float degrees) { SetLocalRotation(localRotation_ * AngleAxis(degrees, axis)); }

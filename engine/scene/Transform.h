@@ -86,6 +86,8 @@ private:
     mutable Mat4 world_{1.0f};
     mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable Vec3 worldScale_{1.0f};
+    mutable Mat4 inverseWorld_{1.0f};  // of world_, while inverseValid_
+    mutable bool inverseValid_ = false;
     uint32_t poseVersion_ = 0;
     static inline uint64_t changeCount_ = 0;
 };

@@ -14,7 +14,7 @@
 
 namespace Engine {
 
-class Canvas : public Component {
+class Canvas final : public Component {
 public:
     int32_t sortingOrder = 0;
 

@@ -8,7 +8,7 @@
 
 namespace Engine {
 
-class CanvasGroup : public Component {
+class CanvasGroup final : public Component {
 public:
     float alpha = 1.0f;  // 0..1
     bool interactable = true;

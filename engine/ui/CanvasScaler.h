@@ -19,7 +19,7 @@ struct EnumNames<UiScaleMode> {
     static constexpr EnumEntry entries[] = {{0, "ConstantPixelSize"}, {1, "ScaleWithScreenSize"}};
 };
 
-class CanvasScaler : public Component {
+class CanvasScaler final : public Component {
 public:
     UiScaleMode scaleMode = UiScaleMode::ScaleWithScreenSize;
     float scaleFactor = 1.0f;                   // ConstantPixelSize: pixels per canvas unit

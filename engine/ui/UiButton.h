@@ -14,7 +14,7 @@
 
 namespace Engine {
 
-class UiButton : public Component {
+class UiButton final : public Component {
 public:
     bool interactable = true;
     Rgba normalTint{1.0f, 1.0f, 1.0f, 1.0f};

@@ -123,15 +123,19 @@ void UiRect::SetAnchoredPosition(Vec2 position) {
 
 void UiRect::SetOffsetMin(Vec2 offset) {
     Vec2 max = OffsetMax();
-    sizeDelta_ = max - offset;
-    anchoredPosition_ = offset + sizeDelta_ * pivot_;
-    ApplyLayoutTree();
+    Resize(max - offset, offset + (max - offset) * pivot_);
 }
 
 void UiRect::SetOffsetMax(Vec2 offset) {
     Vec2 min = OffsetMin();
-    sizeDelta_ = offset - min;
-    anchoredPosition_ = min + sizeDelta_ * pivot_;
+    Resize(offset - min, min + (offset - min) * pivot_);
+}
+
+void UiRect::Resize(Vec2 sizeDelta, Vec2 anchoredPosition) {
+    // Bars set both offsets every frame, most often to what they already are.
+    if (hasWritten_ && sizeDelta == sizeDelta_ && anchoredPosition == anchoredPosition_) return;
+    sizeDelta_ = sizeDelta;
+    anchoredPosition_ = anchoredPosition;
     ApplyLayoutTree();
 }
 

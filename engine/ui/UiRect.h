@@ -26,7 +26,7 @@ struct UiBox {
     bool Contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
 };
 
-class UiRect : public Component {
+class UiRect final : public Component {
 public:
     template <class V>
     void Fields(V& v) {
@@ -84,6 +84,8 @@ protected:
     void OnCreate() override { ApplyLayout(); }
 
 private:
+    // Takes a new size and position; lays the subtree out only when either changed.
+    void Resize(Vec2 sizeDelta, Vec2 anchoredPosition);
     struct ParentFrame {
         Vec2 size{0.0f};
         Vec2 pivot{0.0f};

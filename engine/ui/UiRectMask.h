@@ -7,6 +7,6 @@
 
 namespace Engine {
 
-class UiRectMask : public Component {};
+class UiRectMask final : public Component {};
 
 }  // namespace Engine

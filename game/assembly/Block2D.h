@@ -14,7 +14,7 @@
 
 namespace Fennel {
 
-class Block2D : public ComponentDataBehaviour {
+class Block2D final : public ComponentDataBehaviour {
 public:
     int32_t ID = 0;                 // unique in the level, given at level load
     bool IsDraggable = true;        // the player may drag it

@@ -10,7 +10,7 @@
 
 namespace Fennel {
 
-class MaterialChanger : public Engine::Component {
+class MaterialChanger final : public Engine::Component {
 public:
     std::vector<Engine::Material> materials;  // the variants
     int32_t targetIndex = 0;                  // the variant to show

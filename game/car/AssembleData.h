@@ -29,7 +29,7 @@ struct FillGrid {
     int32_t At(int32_t y, int32_t x) const { return cells[static_cast<size_t>(y) * cols + x]; }
 };
 
-class AssembleData : public Engine::Component {
+class AssembleData final : public Engine::Component {
 public:
     std::vector<Engine::Ref<Block2D>> assembled2d;  // in order of placement
     FillGrid Fill;                                   // allocated at each level load

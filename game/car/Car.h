@@ -23,7 +23,7 @@ class Jet;
 class Wheel;
 class Wing;
 
-class Car : public ComponentDataBehaviour {
+class Car final : public ComponentDataBehaviour {
 public:
     Engine::Ref<Engine::RigidBody> Rb;  // kinematic while the car is not moving
     bool IsMoving = false;              // has a driver and at least two blocks
@@ -74,7 +74,7 @@ private:
 };
 
 // A water trigger volume and its surface.
-class WaterArea : public Engine::Component {
+class WaterArea final : public Engine::Component {
 public:
     Engine::Ref<Engine::Transform> surfacePoint;  // a point on the water surface
 

@@ -15,7 +15,7 @@ class TrailEffect;
 namespace Fennel {
 
 // Ground contact of a wheel (one per wheel block; several on a caterpillar).
-class Wheel : public Engine::Component {
+class Wheel final : public Engine::Component {
 public:
     Engine::Ref<Engine::Transform> CenterTransform;  // the wheel's centre
     float Radius = 0.5f;                             // units: length of its contact rays
@@ -27,7 +27,7 @@ public:
     }
 };
 
-class Wing : public Engine::Component {
+class Wing final : public Engine::Component {
 public:
     Engine::Ref<Engine::ParticleEffect> WindParticle;
 
@@ -37,7 +37,7 @@ public:
     }
 };
 
-class Jet : public Engine::Component {
+class Jet final : public Engine::Component {
 public:
     Engine::Ref<Engine::ParticleEffect> JetParticle;
     bool Started = false;    // burning began
@@ -50,7 +50,7 @@ public:
 };
 
 // On the object of a hull whose collider meets the water volume.
-class Ship : public Engine::Component {
+class Ship final : public Engine::Component {
 public:
     bool IsInWater = false;
 
@@ -58,7 +58,7 @@ public:
     void Fields(V&) {}
 };
 
-class Glider : public Engine::Component {
+class Glider final : public Engine::Component {
 public:
     std::vector<Engine::Ref<Engine::TrailEffect>> Trails;  // shown only while gliding
 
@@ -69,7 +69,7 @@ public:
 };
 
 // Spins its own transform about its local axes, x then y then z.
-class Rotating : public Engine::Component {
+class Rotating final : public Engine::Component {
 public:
     Rotating() { ReceiveFrameCallbacks(Engine::kUpdate); }
     float Speed = 360.0f;  // degrees/s

@@ -88,7 +88,32 @@ bool CanDrive() {
     return Singleton::Entities().GetSingleton<Level>() && Singleton::Entities().GetSingleton<CarSettings>();
 }
 
-Quat BaseRotation(const Level& level) { return Engine::LookRotation(level.Forward(), level.Up()); }
+// The level's directions seldom change, and the rotations made from them cost
+// more than comparing them: each is kept for the directions it was made from.
+Quat BaseRotation(const Level& level) {
+    static Vec3 madeForward(0.0f), madeUp(0.0f);
+    static Quat made = Engine::LookRotation(madeForward, madeUp);
+    const Vec3 forward = level.Forward(), up = level.Up();
+    if (forward != madeForward || up != madeUp) {
+        madeForward = forward;
+        madeUp = up;
+        made = Engine::LookRotation(forward, up);
+    }
+    return made;
+}
+
+// The two wheel rays slanted back and forth about the level's right from straight down.
+struct SlantedRays {
+    Vec3 right{0.0f}, down{0.0f};
+    Vec3 back = Engine::AngleAxis(-kWheelRaySlant, right) * down;
+    Vec3 forth = Engine::AngleAxis(kWheelRaySlant, right) * down;
+};
+
+const SlantedRays& SlantedWheelRays(Vec3 right, Vec3 down) {
+    static SlantedRays made;
+    if (right != made.right || down != made.down) made = SlantedRays{right, down};
+    return made;
+}
 
 Vec3 RaySourcePosition(const Car& car) {
     const Engine::Transform* source = car.RaySource.Get();
@@ -126,6 +151,7 @@ size_t Live(const std::vector<Engine::Ref<T>>& list) {
 }  // namespace
 
 CarMovementSystem::CarMovementSystem() {
+    spinning_.reserve(8);  // a wheel's spinning parts: a crash mid-race then allocates nothing for them
     GameEvent& e = Singleton::Events();
     e.OnLevelLoaded.AddListener<&CarMovementSystem::OnLevelLoaded>(this);
     e.RaceStart.AddListener<&CarMovementSystem::RaceStart>(this);
@@ -269,8 +295,8 @@ bool CarMovementSystem::IsWheelGrounded(const Wheel& wheel, Vec3 groundDir) {
     const Engine::Transform* centre = wheel.CenterTransform.Get();
     Vec3 origin = centre ? centre->Position() : wheel.GetTransform().Position();
     Vec3 down = -level.Up();
-    const Vec3 directions[] = {groundDir, down, Engine::AngleAxis(-kWheelRaySlant, level.Right()) * down,
-                               Engine::AngleAxis(kWheelRaySlant, level.Right()) * down};
+    const SlantedRays& slanted = SlantedWheelRays(level.Right(), down);
+    const Vec3 directions[] = {groundDir, down, slanted.back, slanted.forth};
     Engine::RaycastHit hit;
     for (Vec3 d : directions) {
         Engine::DebugDraw::Line(origin, origin + d * wheel.Radius, kDebugRayColour);
@@ -539,13 +565,12 @@ void CarMovementSystem::StopAllEffects(Car& car) {
     for (const auto& jet : car.Jets) {
         if (jet && jet->JetParticle) jet->JetParticle->Stop();
     }
-    std::vector<Rotating*> spinning;
     for (const auto* list : {&car.LargeWheels, &car.SmallWheels}) {
         for (const auto& wheel : *list) {
             if (!wheel) continue;
-            spinning.clear();
-            wheel->Object().GetComponentsInChildren<Rotating>(spinning, true);
-            for (Rotating* r : spinning) Engine::Destroy(*r);
+            spinning_.clear();
+            wheel->Object().GetComponentsInChildren<Rotating>(spinning_, true);
+            for (Rotating* r : spinning_) Engine::Destroy(*r);
         }
     }
 }

@@ -15,6 +15,7 @@ namespace Fennel {
 class Block2D;
 class Car;
 class Jet;
+class Rotating;
 class Wheel;
 
 class CarMovementSystem : public SystemBase, public IFixedUpdateSystem, public IUpdateSystem {
@@ -54,6 +55,7 @@ private:
     std::vector<Car*> updateCars_;
     std::vector<Car*> fixedCars_;
     std::vector<Engine::Ref<Jet>> jetBuffer_;
+    std::vector<Rotating*> spinning_;  // StopAllEffects', kept for its storage
 };
 
 }  // namespace Fennel

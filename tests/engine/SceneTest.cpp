@@ -127,6 +127,31 @@ TEST_F(SceneTest, DestroyingAComponentKeepsItsObject) {
     EXPECT_EQ(&o, scene.FindObject("o"));
 }
 
+// A leaf type (found by its exact type) beside a family of types (found by
+// walking the class hierarchy).
+class Leaf final : public Component {};
+class Base : public Component {};
+class Derived : public Base {};
+
+TEST_F(SceneTest, ComponentsAreFoundByExactAndByBaseType) {
+    SceneObject& o = Make("o");
+    Derived& derived = o.AddComponent<Derived>();
+    Leaf& first = o.AddComponent<Leaf>();
+    Leaf& second = o.AddComponent<Leaf>();
+
+    EXPECT_EQ(&first, o.GetComponent<Leaf>());
+    EXPECT_EQ(&derived, o.GetComponent<Base>()) << "a derived type answers for its base";
+    EXPECT_EQ(&derived, o.GetComponent<Derived>());
+    std::vector<Leaf*> leaves;
+    o.GetComponents(leaves);
+    EXPECT_EQ((std::vector<Leaf*>{&first, &second}), leaves);
+
+    Engine::Destroy(first);
+    Frames(1);
+    EXPECT_EQ(&second, o.GetComponent<Leaf>()) << "a destroyed one is no longer found";
+    EXPECT_EQ(nullptr, Make("empty").GetComponent<Leaf>());
+}
+
 TEST_F(SceneTest, HandleSlotsAreReusedWithoutReviving) {
     SceneObject& a = Make("a");
     Ref<SceneObject> old(&a);
