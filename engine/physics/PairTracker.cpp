@@ -14,7 +14,7 @@ constexpr size_t kTypicalContacts = 128;
 PairTracker::PairTracker() {
     entries_.reserve(kTypicalContacts);
     order_.reserve(kTypicalContacts);
-    sorted_.reserve(kTypicalContacts);
+    runs_.reserve(kTypicalContacts);
     groups_.reserve(kTypicalContacts);
     byArrival_.reserve(kTypicalContacts);
     live_.reserve(kTypicalContacts);
@@ -25,13 +25,14 @@ PairTracker::PairTracker() {
     ended_.reserve(kTypicalContacts);
 }
 
-PairTracker::Key PairTracker::KeyOf(const Component& a, const Component& b) {
+PairTracker::Key PairTracker::KeyOf(Handle a, Handle b) {
     auto pack = [](Handle h) { return (static_cast<uint64_t>(h.index) << 32) | h.generation; };
-    return {pack(a.GetHandle()), pack(b.GetHandle())};
+    return {pack(a), pack(b)};
 }
 
 void PairTracker::Add(Component& a, Component& b, bool touching, uint32_t source) {
-    entries_.push_back({KeyOf(a, b), &a, &b, touching, source});
+    const Handle ha = a.GetHandle(), hb = b.GetHandle();
+    entries_.push_back({KeyOf(ha, hb), &a, &b, ha, hb, touching, source});
 }
 
 void PairTracker::Finish() {
@@ -41,17 +42,23 @@ void PairTracker::Finish() {
     nextKeys_.clear();
     groups_.clear();
 
-    // By key, then by arrival: each group's earliest entry comes first. The keys
-    // are sorted beside their indices, so the sort reads no entries.
-    sorted_.clear();
-    for (uint32_t i = 0; i < entries_.size(); ++i) sorted_.push_back({entries_[i].key, i});
-    std::sort(sorted_.begin(), sorted_.end(), [](const Sorted& x, const Sorted& y) {
+    // By key, then by arrival: each group's earliest entry comes first. A
+    // manifold's points arrive one after another with the same key, so runs of
+    // equal keys are sorted (by key, then by where they start) instead of points.
+    runs_.clear();
+    for (uint32_t i = 0; i < entries_.size(); ++i) {
+        if (runs_.empty() || runs_.back().key != entries_[i].key) runs_.push_back({entries_[i].key, i, i});
+        runs_.back().end = i + 1;
+    }
+    std::sort(runs_.begin(), runs_.end(), [](const Run& x, const Run& y) {
         if (x.key.a != y.key.a) return x.key.a < y.key.a;
         if (x.key.b != y.key.b) return x.key.b < y.key.b;
-        return x.index < y.index;
+        return x.begin < y.begin;
     });
     order_.clear();
-    for (const Sorted& e : sorted_) order_.push_back(e.index);
+    for (const Run& run : runs_) {
+        for (uint32_t i = run.begin; i < run.end; ++i) order_.push_back(i);
+    }
 
     for (uint32_t i = 0; i < order_.size();) {
         const Key key = entries_[order_[i]].key;
@@ -76,10 +83,11 @@ void PairTracker::Finish() {
         const Group& group = groups_[g];
         if (!group.keep) continue;
         const Entry& e = entries_[order_[group.begin]];
-        nextLive_.push_back({e.key, Ref<Component>(e.a), Ref<Component>(e.b)});
+        nextLive_.push_back({e.key, Ref<Component>::FromHandle(e.handleA, e.a), Ref<Component>::FromHandle(e.handleB, e.b)});
         if (group.isNew) {
             started_.push_back(
-                {Ref<Component>(e.a), Ref<Component>(e.b), group.begin, group.end - group.begin});
+                {Ref<Component>::FromHandle(e.handleA, e.a), Ref<Component>::FromHandle(e.handleB, e.b), group.begin,
+                 group.end - group.begin});
         }
     }
 

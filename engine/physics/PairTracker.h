@@ -57,12 +57,15 @@ private:
         Key key;
         Component* a;
         Component* b;
+        Handle handleA;  // theirs, kept so that making references to them reads neither
+        Handle handleB;
         bool touching;
         uint32_t source;
     };
-    struct Sorted {
+    struct Run {
         Key key;
-        uint32_t index;  // into entries_
+        uint32_t begin;  // into entries_, the entries of one run of equal keys
+        uint32_t end;
     };
     struct Group {
         uint32_t begin;  // into order_
@@ -76,10 +79,10 @@ private:
         Ref<Component> b;
     };
 
-    static Key KeyOf(const Component& a, const Component& b);
+    static Key KeyOf(Handle a, Handle b);
 
     std::vector<Entry> entries_;
-    std::vector<Sorted> sorted_;   // Finish's, kept for its storage
+    std::vector<Run> runs_;        // Finish's, kept for its storage
     std::vector<uint32_t> order_;  // entries_ sorted by key, then by arrival
     std::vector<Group> groups_;    // one per distinct key, in key order
     std::vector<uint32_t> byArrival_;

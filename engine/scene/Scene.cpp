@@ -117,6 +117,7 @@ void Scene::Create(Component& c) {
     if (!c.startQueued_ && !c.started_) {
         c.startQueued_ = true;
         pendingStarts_.push_back(&c);
+        startsMayBeDue_ = true;
     }
 }
 
@@ -134,6 +135,7 @@ void Scene::EndBatch() {
 }
 
 void Scene::Activated(SceneObject& o) {
+    startsMayBeDue_ = true;
     // Index loop: a creation step may add components to its own object.
     for (size_t i = 0; i < o.components_.size(); ++i) {
         Component& c = *o.components_[i];
@@ -159,6 +161,7 @@ void Scene::Deactivated(SceneObject& o) {
 }
 
 void Scene::EnabledChanged(Component& c) {
+    startsMayBeDue_ = true;
     if (!c.created_ || !c.object_->IsActiveInHierarchy() || c.destroyRequested_) return;
     if (c.enabled_ && !c.enabledDelivered_) {
         c.enabledDelivered_ = true;
@@ -172,7 +175,9 @@ void Scene::EnabledChanged(Component& c) {
 // ---- frame passes -----------------------------------------------------------
 
 void Scene::RunStarts() {
-    if (pendingStarts_.empty()) return;
+    // Those waiting can only have become live through an activation or an enabling.
+    if (pendingStarts_.empty() || !startsMayBeDue_) return;
+    startsMayBeDue_ = false;
     // Components of inactive objects wait here frame after frame: the lists
     // keep their storage between frames so that costs no allocation.
     std::vector<Component*> waiting = std::move(startsWaiting_);  // not live yet: they start when they become so

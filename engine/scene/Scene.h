@@ -105,6 +105,7 @@ private:
     std::vector<Component*> updates_, fixedUpdates_, lateUpdates_;
     std::vector<Component*> pendingStarts_;
     std::vector<Component*> startsWaiting_, startsRound_;  // RunStarts' lists, kept for their storage
+    bool startsMayBeDue_ = false;  // a start was queued, or something was activated or enabled, since RunStarts
     std::vector<Component*> pendingCreates_;
     std::vector<PendingDestroy> destroyQueue_;
     std::vector<PendingDestroy> destroyBatch_;  // FlushDestroyed's, kept for its storage
