@@ -13,13 +13,16 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 namespace Engine {
 namespace {
 
-constexpr uint64_t kEvictAfterFrames = 300;  // GPU copies unused this long are freed
+constexpr uint64_t kEvictAfterFrames = 300;     // GPU copies unused this long are freed
+constexpr size_t kOneChannelFrom = 256 * 1024;  // bytes of RGBA
 
 GLint U(const Gl::Program& p, const char* name) {
     return glGetUniformLocation(p.Id(), name);
@@ -37,6 +40,65 @@ Vec3 Rgb(const Rgba& c, float scale = 1.0f) {
     return Vec3(c.r, c.g, c.b) * scale;
 }
 
+// Small ones stay as they are: not worth a shader variant of their own.
+bool WhiteWithAlpha(const Image& img) {
+    if (img.rgba.size() < kOneChannelFrom) return false;
+    for (size_t i = 0; i < img.rgba.size(); i += 4) {
+        if ((img.rgba[i] & img.rgba[i + 1] & img.rgba[i + 2]) != 255) return false;
+    }
+    return true;
+}
+
+// `alpha` is scratch room for the one-channel copy.
+void UploadLevel(GLint level, const Image& img, bool alphaOnly, std::vector<uint8_t>& alpha) {
+    if (!alphaOnly) {
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     img.rgba.data());
+        return;
+    }
+    alpha.resize(img.rgba.size() / 4);
+    for (size_t i = 0; i < alpha.size(); ++i)
+        alpha[i] = img.rgba[i * 4 + 3];
+    glTexImage2D(GL_TEXTURE_2D, level, GL_R8, img.width, img.height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 alpha.data());
+}
+
+float Cross(Vec2 a, Vec2 b, Vec2 c) {
+    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
+
+// The window rectangle of a flat quad seen square-on (two triangles over four
+// corners with two distinct x and two distinct y), wholly between the near and
+// far planes and not culled; false for anything else.
+bool ScreenRectangle(const Mat4& mvp, Vec4 viewport, const Mesh& mesh, bool doubleSided, Vec2& min,
+                     Vec2& max) {
+    const auto& vertices = mesh.Vertices();
+    const auto& indices = mesh.Indices();
+    if (vertices.size() != 4 || indices.size() != 6) return false;
+    Vec2 p[4];
+    for (int i = 0; i < 4; ++i) {
+        Vec4 clip = mvp * Vec4(vertices[i].position, 1.0f);
+        if (clip.w <= 0.0f || std::abs(clip.z) > clip.w * 0.999f) return false;
+        p[i] = Vec2(viewport.x + (clip.x / clip.w * 0.5f + 0.5f) * viewport.z,
+                    viewport.y + (clip.y / clip.w * 0.5f + 0.5f) * viewport.w);
+    }
+    min = glm::min(glm::min(p[0], p[1]), glm::min(p[2], p[3]));
+    max = glm::max(glm::max(p[0], p[1]), glm::max(p[2], p[3]));
+    constexpr float kSlack = 1e-3f;  // pixels
+    for (const Vec2& c : p) {
+        bool cornerX = std::abs(c.x - min.x) < kSlack || std::abs(c.x - max.x) < kSlack;
+        bool cornerY = std::abs(c.y - min.y) < kSlack || std::abs(c.y - max.y) < kSlack;
+        if (!cornerX || !cornerY) return false;
+    }
+    // Both triangles face the same way and together fill the rectangle. Front
+    // faces wind clockwise on the screen; with culling the other side is not drawn.
+    float a = Cross(p[indices[0]], p[indices[1]], p[indices[2]]);
+    float b = Cross(p[indices[3]], p[indices[4]], p[indices[5]]);
+    float area = (max.x - min.x) * (max.y - min.y);
+    if (a * b <= 0.0f || std::abs(std::abs(a + b) * 0.5f - area) > area * 1e-3f) return false;
+    return doubleSided || a < 0.0f;
+}
+
 void FloatAttribute(GLuint index, GLint size, GLsizei stride, size_t offset) {
     glEnableVertexAttribArray(index);
     glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
@@ -46,6 +108,7 @@ void FloatAttribute(GLuint index, GLint size, GLsizei stride, size_t offset) {
 
 GlRenderer::GlRenderer() {
     meshProgram_ = Gl::MakeProgram("mesh", Gl::Shaders::kMeshVertex, Gl::Shaders::kMeshFragment);
+    unlitProgram_ = Gl::MakeProgram("unlit", Gl::Shaders::kMeshVertex, Gl::Shaders::kMeshUnlitFragment);
     shadowProgram_ = Gl::MakeProgram("shadow", Gl::Shaders::kMeshVertex, Gl::Shaders::kShadowFragment);
     dynamicProgram_ = Gl::MakeProgram("dynamic", Gl::Shaders::kDynamicVertex, Gl::Shaders::kDynamicFragment);
     overlayProgram_ = Gl::MakeProgram("overlay", Gl::Shaders::kOverlayVertex, Gl::Shaders::kOverlayFragment);
@@ -121,9 +184,16 @@ GLuint GlRenderer::TextureFor(const Texture* texture) {
     if (!g.name) g.name = Gl::MakeTexture();
     glBindTexture(GL_TEXTURE_2D, g.name.Id());
     const Image& img = texture->Pixels();
+    // White images with alpha (the font atlas) go up as one channel: a quarter of
+    // the driver's copy. Sampled, the swizzle gives the same colours.
+    const bool alphaOnly = WhiteWithAlpha(img);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, alphaOnly ? GL_ONE : GL_RED);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, alphaOnly ? GL_ONE : GL_GREEN);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, alphaOnly ? GL_ONE : GL_BLUE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, alphaOnly ? GL_RED : GL_ALPHA);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 img.rgba.data());
+    std::vector<uint8_t> alpha;
+    UploadLevel(0, img, alphaOnly, alpha);
     GLint mag = texture->Smooth() ? GL_LINEAR : GL_NEAREST;
     GLint min = mag;
     if (texture->Mipmaps()) {
@@ -131,8 +201,7 @@ GLuint GlRenderer::TextureFor(const Texture* texture) {
         // a shader for that on first use, a tenth of a second of every start-up.
         Image level = img.HalfSize();
         for (GLint i = 1;; ++i) {
-            glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         level.rgba.data());
+            UploadLevel(i, level, alphaOnly, alpha);
             if (level.width == 1 && level.height == 1) break;
             level = level.HalfSize();
         }
@@ -175,20 +244,23 @@ void GlRenderer::Render(Scene& scene, const OverlayBatch* overlay) {
     ++frame_;
     stats_ = RenderStats{};
     DebugDraw::CollectFromScene(scene);
-    glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, Screen::Width(), Screen::Height());
-    glDepthMask(GL_TRUE);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
     std::vector<Camera*> cameras;
     Camera::AllInOrder(scene, cameras);
+    bool cleared = ClearScreen(cameras);
     LightSetup light = Light(scene);
-    for (Camera* camera : cameras) {
-        FillQueue(scene, *camera, queue_);
-        DrawCamera(*camera, light);
+    if (queues_.size() < cameras.size()) queues_.resize(cameras.size());
+    for (size_t i = 0; i < cameras.size(); ++i)
+        FillQueue(scene, *cameras[i], queues_[i]);
+    for (size_t i = 0; i < cameras.size(); ++i) {
+        queue_ = &queues_[i];
+        covers_.clear();
+        for (size_t j = i + 1; j < cameras.size(); ++j) {
+            if (cameras[j]->clear == ClearMode::DepthOnly) AddCovers(*cameras[j], queues_[j], covers_);
+        }
+        DrawCamera(*cameras[i], light, cleared && i == 0);
         ++stats_.cameras;
     }
+    queue_ = nullptr;
     DebugDraw::Clear();
     if (overlay != nullptr && !overlay->Empty()) DrawOverlay(*overlay);
     glBindVertexArray(0);
@@ -196,13 +268,79 @@ void GlRenderer::Render(Scene& scene, const OverlayBatch* overlay) {
     Gl::Check("GlRenderer::Render");
 }
 
-void GlRenderer::DrawCamera(const Camera& camera, const LightSetup& light) {
+// One clear of the whole screen; when the first camera clears all of it, in its
+// background colour, and true: its own clear is done. Every clear of the
+// multisampled buffers is a full pass over memory for the software renderer, and
+// the shadow pass in between keeps it from merging two.
+bool GlRenderer::ClearScreen(const std::vector<Camera*>& cameras) {
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, Screen::Width(), Screen::Height());
+    glDepthMask(GL_TRUE);
+    bool whole = false;
+    Rgba colour{0.0f, 0.0f, 0.0f, 1.0f};
+    if (!cameras.empty() && cameras.front()->clear == ClearMode::Colour) {
+        Vec4 r = cameras.front()->PixelRect();
+        whole = std::lround(r.x) <= 0 && std::lround(r.y) <= 0 && std::lround(r.x + r.z) >= Screen::Width() &&
+                std::lround(r.y + r.w) >= Screen::Height();
+        if (whole) colour = cameras.front()->background;
+    }
+    glClearColor(colour.r, colour.g, colour.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return whole;
+}
+
+// A camera that clears only depth paints its opaque meshes over everything
+// drawn before it. Where one of them is a screen-aligned quad (a backdrop), the
+// whole pixels under it need not be drawn by the cameras before.
+void GlRenderer::AddCovers(const Camera& camera, const RenderQueue& queue, std::vector<PixelBox>& covers) {
+    const Vec4 viewport = camera.PixelRect();
+    const Mat4 viewProjection = camera.ViewProjection();
+    for (const DrawBatch& b : queue.Opaque()) {
+        if (b.state.kind != DrawKind::Mesh || b.mesh->Vertices().size() != 4) continue;
+        for (uint32_t i = b.first; i < b.first + b.count; ++i) {
+            Vec2 min, max;
+            if (!ScreenRectangle(viewProjection * queue.Instances()[i].model, viewport, *b.mesh,
+                                 b.state.doubleSided, min, max)) {
+                continue;
+            }
+            // Every sample of a pixel lies inside it; a hair of margin for the GPU's rounding.
+            constexpr float kMargin = 0.01f;
+            min = glm::max(min + kMargin, Vec2(viewport.x, viewport.y));
+            max = glm::min(max - kMargin, Vec2(viewport.x + viewport.z, viewport.y + viewport.w));
+            PixelBox box{static_cast<int>(std::ceil(min.x)), static_cast<int>(std::ceil(min.y)),
+                         static_cast<int>(std::floor(max.x)), static_cast<int>(std::floor(max.y))};
+            if (box.x1 > box.x0 && box.y1 > box.y0) covers.push_back(box);
+        }
+    }
+}
+
+// `box` without the bands at its edges that a cover spans from side to side.
+GlRenderer::PixelBox GlRenderer::Trimmed(PixelBox box, const std::vector<PixelBox>& covers) {
+    for (const PixelBox& c : covers) {
+        if (c.x0 <= box.x0 && c.x1 >= box.x1) {
+            if (c.y0 <= box.y0 && c.y1 > box.y0) box.y0 = std::min(c.y1, box.y1);
+            if (c.y1 >= box.y1 && c.y0 < box.y1) box.y1 = std::max(c.y0, box.y0);
+        }
+        if (c.y0 <= box.y0 && c.y1 >= box.y1) {
+            if (c.x0 <= box.x0 && c.x1 > box.x0) box.x0 = std::min(c.x1, box.x1);
+            if (c.x1 >= box.x1 && c.x0 < box.x1) box.x1 = std::max(c.x0, box.x0);
+        }
+    }
+    return box;
+}
+
+void GlRenderer::DrawCamera(const Camera& camera, const LightSetup& light, bool cleared) {
     // Instances and dynamic geometry of the whole camera go up once.
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.Id());
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(queue_.Instances().size() * sizeof(MeshInstance)),
-                 queue_.Instances().data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(queue_->Instances().size() * sizeof(MeshInstance)),
+                 queue_->Instances().data(), GL_STREAM_DRAW);
     Mat4 lightViewProjection(1.0f);
-    bool withShadows = light.shadows && !queue_.Opaque().empty();
+    // Only lit meshes read the shadow map: a camera of flat colours (the 3D
+    // interface) needs no shadow pass.
+    auto lit = [](const DrawBatch& b) { return b.state.kind == DrawKind::Mesh && b.state.lit; };
+    bool withShadows = light.shadows && !queue_->Opaque().empty() &&
+                       (std::any_of(queue_->Opaque().begin(), queue_->Opaque().end(), lit) ||
+                        std::any_of(queue_->Transparent().begin(), queue_->Transparent().end(), lit));
     if (withShadows) ShadowPass(camera, light, lightViewProjection);
 
     Vec4 r = camera.PixelRect();
@@ -212,14 +350,18 @@ void GlRenderer::DrawCamera(const Camera& camera, const LightSetup& light) {
     glEnable(GL_SCISSOR_TEST);
     glScissor(x, y, w, h);
     glDepthMask(GL_TRUE);
-    if (camera.clear == ClearMode::Colour) {
+    const ClearMode clear =
+        cleared ? ClearMode::Nothing : camera.clear;  // Nothing: the screen's clear did it
+    if (clear == ClearMode::Colour) {
         glClearColor(camera.background.r, camera.background.g, camera.background.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    } else if (camera.clear == ClearMode::DepthOnly) {
+    } else if (clear == ClearMode::DepthOnly) {
         glClear(GL_DEPTH_BUFFER_BIT);
     }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
+    PixelBox drawn = Trimmed({x, y, x + w, y + h}, covers_);
+    glScissor(drawn.x0, drawn.y0, std::max(0, drawn.x1 - drawn.x0), std::max(0, drawn.y1 - drawn.y0));
 
     Mat4 viewProjection = camera.ViewProjection();
     glUseProgram(meshProgram_.Id());
@@ -236,6 +378,9 @@ void GlRenderer::DrawCamera(const Camera& camera, const LightSetup& light) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap_.Id());
     glActiveTexture(GL_TEXTURE0);
+    glUseProgram(unlitProgram_.Id());
+    SetMat4(unlitProgram_, "uViewProjection", viewProjection);
+    glUniform1i(U(unlitProgram_, "uTexture"), 0);
     glUseProgram(dynamicProgram_.Id());
     SetMat4(dynamicProgram_, "uViewProjection", viewProjection);
     glUniform1i(U(dynamicProgram_, "uTexture"), 0);
@@ -243,17 +388,17 @@ void GlRenderer::DrawCamera(const Camera& camera, const LightSetup& light) {
     glBindVertexArray(dynamicVao_.Id());
     glBindBuffer(GL_ARRAY_BUFFER, dynamicVertices_.Id());
     glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(queue_.DynamicVertices().size() * sizeof(DynamicVertex)),
-                 queue_.DynamicVertices().data(), GL_STREAM_DRAW);
+                 static_cast<GLsizeiptr>(queue_->DynamicVertices().size() * sizeof(DynamicVertex)),
+                 queue_->DynamicVertices().data(), GL_STREAM_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(queue_.DynamicIndices().size() * sizeof(uint32_t)),
-                 queue_.DynamicIndices().data(), GL_STREAM_DRAW);
+                 static_cast<GLsizeiptr>(queue_->DynamicIndices().size() * sizeof(uint32_t)),
+                 queue_->DynamicIndices().data(), GL_STREAM_DRAW);
 
     SetBlend(BlendMode::Opaque);
-    DrawBatches(queue_.Opaque(), false);
+    DrawBatches(queue_->Opaque(), false);
     DrawDebugLines(viewProjection);
     glDepthMask(GL_FALSE);
-    DrawBatches(queue_.Transparent(), true);
+    DrawBatches(queue_->Transparent(), true);
     glDepthMask(GL_TRUE);
     SetBlend(BlendMode::Opaque);
     glDisable(GL_SCISSOR_TEST);
@@ -262,8 +407,10 @@ void GlRenderer::DrawCamera(const Camera& camera, const LightSetup& light) {
 void GlRenderer::ShadowPass(const Camera& camera, const LightSetup& light, Mat4& lightViewProjection) {
     if (shadowMapAllocated_ != shadowMapSize) {
         glBindTexture(GL_TEXTURE_2D, shadowMap_.Id());
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize, shadowMapSize, 0,
-                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        // 16 bits are ample over the light's box (the compare bias is a hundred
+        // steps), and half the memory and bandwidth of 24.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, shadowMapSize, shadowMapSize, 0,
+                     GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -303,7 +450,7 @@ void GlRenderer::ShadowPass(const Camera& camera, const LightSetup& light, Mat4&
     glDisable(GL_CULL_FACE);
     glUseProgram(shadowProgram_.Id());
     SetMat4(shadowProgram_, "uViewProjection", lightViewProjection);
-    for (const DrawBatch& b : queue_.Opaque()) {
+    for (const DrawBatch& b : queue_->Opaque()) {
         if (b.state.kind == DrawKind::Mesh && b.castsShadow) DrawMeshBatch(b);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -334,8 +481,7 @@ void GlRenderer::DrawBatches(const std::vector<DrawBatch>& batches, bool transpa
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, TextureFor(b.state.texture.get()));
         if (b.state.kind == DrawKind::Mesh) {
-            glUseProgram(meshProgram_.Id());
-            glUniform1i(U(meshProgram_, "uLit"), b.state.lit ? 1 : 0);
+            glUseProgram(b.state.lit ? meshProgram_.Id() : unlitProgram_.Id());
             DrawMeshBatch(b);
             continue;
         }

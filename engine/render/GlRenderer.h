@@ -7,6 +7,11 @@
 // batches (one instanced draw each), debug lines, then the transparent batches
 // without depth writes. Then the UI overlay over the whole screen with face
 // culling off (its quads may be mirrored by negative scales).
+//
+// A later camera that clears only depth paints over everything before it; where
+// it shows a screen-aligned opaque quad from one side of a camera's viewport to
+// the other (the backdrop of a 3D interface), that camera leaves the whole pixel
+// rows (or columns) under it out. The picture is the same, with less to shade.
 
 #include "engine/render/GlObjects.h"
 #include "engine/render/Image.h"
@@ -14,6 +19,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 namespace Engine {
 
@@ -49,6 +55,9 @@ private:
         uint32_t version = 0;
         uint64_t lastUsed = 0;
     };
+    struct PixelBox {
+        int x0, y0, x1, y1;  // window pixels, the far edges excluded
+    };
     struct LightSetup {
         Vec3 toLight;
         Vec3 colour;
@@ -61,7 +70,10 @@ private:
     GpuMesh& MeshFor(const Mesh& mesh);
     GLuint TextureFor(const Texture* texture);
     LightSetup Light(Scene& scene) const;
-    void DrawCamera(const Camera& camera, const LightSetup& light);
+    bool ClearScreen(const std::vector<Camera*>& cameras);
+    static void AddCovers(const Camera& camera, const RenderQueue& queue, std::vector<PixelBox>& covers);
+    static PixelBox Trimmed(PixelBox box, const std::vector<PixelBox>& covers);
+    void DrawCamera(const Camera& camera, const LightSetup& light, bool cleared);
     void ShadowPass(const Camera& camera, const LightSetup& light, Mat4& lightViewProjection);
     void DrawBatches(const std::vector<DrawBatch>& batches, bool transparent);
     void DrawMeshBatch(const DrawBatch& b);
@@ -71,7 +83,7 @@ private:
     void SetCulling(bool doubleSided);
     void EvictUnused();
 
-    Gl::Program meshProgram_, shadowProgram_, dynamicProgram_, overlayProgram_;
+    Gl::Program meshProgram_, unlitProgram_, shadowProgram_, dynamicProgram_, overlayProgram_;
     Gl::Buffer instanceBuffer_, dynamicVertices_, dynamicIndices_, overlayVertices_, overlayIndices_;
     Gl::VertexArray dynamicVao_, overlayVao_;
     Gl::TextureName shadowMap_;
@@ -81,7 +93,9 @@ private:
     std::unordered_map<uint64_t, GpuMesh> meshes_;
     std::unordered_map<uint64_t, GpuTexture> textures_;
     GLuint white_ = 0;
-    RenderQueue queue_;
+    std::vector<RenderQueue> queues_;     // each camera's, all filled before any is drawn
+    const RenderQueue* queue_ = nullptr;  // the one being drawn
+    std::vector<PixelBox> covers_;        // what later cameras paint over the one being drawn
     uint64_t frame_ = 0;
 };
 

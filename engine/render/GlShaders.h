@@ -39,7 +39,6 @@ in vec4 vColour;
 in vec4 vShadowPosition;
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadowMap;
-uniform int uLit;
 uniform int uShadows;
 uniform vec3 uToLight;
 uniform vec3 uLightColour;
@@ -63,16 +62,26 @@ float Lightness() {
 void main() {
     // Mesh uvs start at the bottom; images are stored top row first.
     vec4 base = vColour * texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
-    if (uLit == 0) {
-        fragColour = base;
-        return;
-    }
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     float diffuse = max(dot(n, uToLight), 0.0);
     if (uShadows == 1 && diffuse > 0.0) diffuse *= mix(1.0, Lightness(), uShadowStrength);
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
     fragColour = vec4(base.rgb * (ambient + uLightColour * diffuse), base.a);
+}
+)";
+
+// Meshes in a flat colour: the lit shader's per-pixel work (normal, light,
+// shadow-map taps) is done by the software renderer even where it is not used.
+inline constexpr const char* kMeshUnlitFragment = R"(#version 300 es
+precision highp float;
+in vec2 vUv;
+in vec4 vColour;
+uniform sampler2D uTexture;
+out vec4 fragColour;
+void main() {
+    // Mesh uvs start at the bottom; images are stored top row first.
+    fragColour = vColour * texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
 }
 )";
 

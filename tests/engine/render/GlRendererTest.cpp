@@ -1,0 +1,157 @@
+// The renderer's shortcuts drawn for real (offscreen, Mesa's software
+// renderer): the screen's clear standing in for the first camera's, a later
+// camera's backdrop sparing the cameras before it, and white images with alpha
+// kept as one channel on the GPU. Each must leave the picture as it would be.
+
+#include "engine/platform/WindowHost.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/OverlayBatch.h"
+#include "engine/render/Screen.h"
+#include "engine/render/Texture.h"
+#include "tests/engine/render/DemoScenes.h"
+#include "tests/support/SceneFixture.h"
+
+#include <cstdlib>
+#include <memory>
+
+namespace Fennel::Test {
+namespace {
+
+using Engine::Image;
+using Engine::Vec2;
+
+constexpr int kWidth = 64, kHeight = 96;
+
+class GlRendererTest : public SceneFixture {
+protected:
+    GlRendererTest() {
+        Engine::WindowOptions o;
+        o.width = kWidth;
+        o.height = kHeight;
+        o.hidden = true;
+        o.offscreen = true;
+        o.resizable = false;
+        host = std::make_unique<Engine::WindowHost>(o);
+    }
+    ~GlRendererTest() override { Engine::Screen::Reset(); }
+
+    Engine::Camera& AddCamera(Vec2 viewportPosition, Vec2 viewportSize) {
+        auto& c = Make("camera").AddComponent<Engine::Camera>();
+        c.background = {0.2f, 0.4f, 0.6f, 1.0f};
+        c.viewportPosition = viewportPosition;
+        c.viewportSize = viewportSize;
+        return c;
+    }
+    Image Draw(const Engine::OverlayBatch* overlay = nullptr) {
+        host->GetRenderer().Render(scene, overlay);
+        return host->GetRenderer().ReadPixels();
+    }
+    static int Channel(const Image& img, int x, int y, int c) { return img.Pixel(x, y)[c]; }
+
+    std::unique_ptr<Engine::WindowHost> host;
+};
+
+TEST_F(GlRendererTest, OnlyTheFirstCamerasViewportTakesItsBackground) {
+    struct Case {
+        const char* name;
+        Vec2 position, size;
+        bool cornerIsBackground;  // the top-left pixel, outside a partial viewport
+    };
+    const Case cases[] = {
+        {"whole screen", Vec2(0.0f), Vec2(1.0f), true},
+        {"right half", Vec2(0.5f, 0.0f), Vec2(0.5f, 1.0f), false},
+        {"bottom half", Vec2(0.0f), Vec2(1.0f, 0.5f), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::Camera& camera = AddCamera(c.position, c.size);
+        Image img = Draw();
+        // The bottom-right pixel lies in every viewport.
+        EXPECT_NEAR(51, Channel(img, kWidth - 1, kHeight - 1, 0), 1);
+        EXPECT_NEAR(153, Channel(img, kWidth - 1, kHeight - 1, 2), 1);
+        EXPECT_EQ(c.cornerIsBackground ? 153 : 0, Channel(img, 0, 0, 2));
+        scene.Destroy(camera.Object());
+        scene.FlushDestroyed();
+    }
+}
+
+// A camera that clears only depth paints a backdrop over the lower half; the
+// camera before it is not drawn there (a shortcut), which must not show: where
+// the backdrop is culled, the world is still seen.
+TEST_F(GlRendererTest, BackdropOfALaterCameraHidesTheWorldOnlyWhereItIsDrawn) {
+    struct Case {
+        const char* name;
+        float turn;  // degrees about the up axis; 180 shows the backdrop's back
+        bool doubleSided;
+        bool backdropSeen;
+    };
+    const Case cases[] = {
+        {"front", 0.0f, false, true},
+        {"back, culled", 180.0f, false, false},
+        {"back, double-sided", 180.0f, true, true},
+    };
+    AddCamera(Vec2(0.0f), Vec2(1.0f)).cullingMask = 1u << 0;
+    Engine::Camera& ui = AddCamera(Vec2(0.0f), Vec2(1.0f));
+    ui.clear = Engine::ClearMode::DepthOnly;
+    ui.depth = 1;
+    ui.projection = Engine::Projection::Orthographic;
+    ui.cullingMask = 1u << 1;
+    Demo::AddMesh(scene, "world", Engine::MeshKind::Quad, Engine::Vec3(100, 100, 1), Engine::Vec3(0, 0, 10),
+                  Engine::Rgba{0.0f, 1.0f, 0.0f, 1.0f})
+        .GetComponent<Engine::MeshRenderer>()
+        ->material.lit = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine::SceneObject& backdrop = Demo::AddMesh(
+            scene, "backdrop", Engine::MeshKind::Quad, Engine::Vec3(20, 6, 1), Engine::Vec3(0, -3, 5),
+            Engine::Rgba{1.0f, 0.0f, 0.0f, 1.0f}, nullptr, Engine::AngleAxis(c.turn, Engine::Axis::Up));
+        backdrop.SetLayer(1);
+        auto* r = backdrop.GetComponent<Engine::MeshRenderer>();
+        r->material.lit = false;
+        r->material.doubleSided = c.doubleSided;
+        Image img = Draw();
+        EXPECT_EQ(255, Channel(img, kWidth / 2, 4, 1)) << "the world above";
+        const int below = kHeight - 4;
+        EXPECT_EQ(c.backdropSeen ? 255 : 0, Channel(img, kWidth / 2, below, 0));
+        EXPECT_EQ(c.backdropSeen ? 0 : 255, Channel(img, kWidth / 2, below, 1));
+        scene.Destroy(backdrop);
+        scene.FlushDestroyed();
+    }
+}
+
+// A white image with soft alpha goes up as one channel; an image that differs in
+// one texel far from the drawn part goes up in full colour. Drawn over the same
+// background, both give the same pixels, also through the smaller mip levels.
+TEST_F(GlRendererTest, WhiteImageWithAlphaDrawsAsInFullColour) {
+    AddCamera(Vec2(0.0f), Vec2(1.0f));
+    auto gradient = [](bool marked) {
+        Image img = Image::Filled(512, 512, 255, 255, 255, 0);
+        for (int y = 0; y < img.height; ++y) {
+            for (int x = 0; x < img.width; ++x)
+                img.Pixel(x, y)[3] = static_cast<uint8_t>((x + 2 * y) % 256);
+        }
+        if (marked) img.Pixel(511, 511)[0] = 254;
+        return std::make_shared<Engine::Texture>(std::move(img), true, true);
+    };
+    Image drawn[2];
+    for (bool marked : {false, true}) {
+        Engine::OverlayBatch batch;
+        const Vec2 uvs[4] = {Vec2(0, 0.9f), Vec2(0, 0), Vec2(0.9f, 0), Vec2(0.9f, 0.9f)};
+        // Full size at the bottom, a quarter size (a smaller mip level) at the top.
+        const Vec2 big[4] = {Vec2(0, 0), Vec2(0, 48), Vec2(64, 48), Vec2(64, 0)};
+        const Vec2 small[4] = {Vec2(0, 48), Vec2(0, 60), Vec2(16, 60), Vec2(16, 48)};
+        auto texture = gradient(marked);
+        batch.AddQuad(big, uvs, Engine::Vec4(1.0f, 0.5f, 1.0f, 1.0f), texture, {});
+        batch.AddQuad(small, uvs, Engine::Vec4(1.0f), texture, {});
+        drawn[marked] = Draw(&batch);
+    }
+    Engine::ImageDifference d = Engine::CompareImages(drawn[0], drawn[1], 1);
+    ASSERT_TRUE(d.sameSize);
+    EXPECT_EQ(0u, d.pixelsOver);
+    // And the alpha did blend: the quads are neither background nor flat white.
+    EXPECT_NE(Channel(drawn[0], 10, 80, 1), Channel(drawn[0], 40, 80, 1));
+}
+
+}  // namespace
+}  // namespace Fennel::Test
