@@ -42,6 +42,7 @@ Vec3 Rgb(const Rgba& c, float scale = 1.0f) {
 
 // Small ones stay as they are: not worth a shader variant of their own.
 bool WhiteWithAlpha(const Image& img) {
+    if (img.channels == 1) return true;
     if (img.rgba.size() < kOneChannelFrom) return false;
     for (size_t i = 0; i < img.rgba.size(); i += 4) {
         if ((img.rgba[i] & img.rgba[i + 1] & img.rgba[i + 2]) != 255) return false;
@@ -51,9 +52,10 @@ bool WhiteWithAlpha(const Image& img) {
 
 // `alpha` is scratch room for the one-channel copy.
 void UploadLevel(GLint level, const Image& img, bool alphaOnly, std::vector<uint8_t>& alpha) {
-    if (!alphaOnly) {
-        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     img.rgba.data());
+    if (!alphaOnly || img.channels == 1) {
+        const bool one = img.channels == 1;
+        glTexImage2D(GL_TEXTURE_2D, level, one ? GL_R8 : GL_RGBA8, img.width, img.height, 0, one ? GL_RED : GL_RGBA,
+                     GL_UNSIGNED_BYTE, img.rgba.data());
         return;
     }
     alpha.resize(img.rgba.size() / 4);

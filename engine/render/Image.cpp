@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 namespace Engine {
 
@@ -13,7 +15,8 @@ Image Image::HalfSize() const {
     Image half;
     half.width = std::max(1, width / 2);
     half.height = std::max(1, height / 2);
-    half.rgba.resize(static_cast<size_t>(half.width) * half.height * 4);
+    half.channels = channels;
+    half.rgba.resize(static_cast<size_t>(half.width) * half.height * channels);
     for (int y = 0; y < half.height; ++y) {
         const int y0 = std::min(2 * y, height - 1), y1 = std::min(2 * y + 1, height - 1);
         for (int x = 0; x < half.width; ++x) {
@@ -23,7 +26,7 @@ Image Image::HalfSize() const {
             const uint8_t* c = Pixel(x0, y1);
             const uint8_t* d = Pixel(x1, y1);
             uint8_t* out = half.Pixel(x, y);
-            for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>((a[i] + b[i] + c[i] + d[i] + 2) / 4);
+            for (int i = 0; i < channels; ++i) out[i] = static_cast<uint8_t>((a[i] + b[i] + c[i] + d[i] + 2) / 4);
         }
     }
     return half;
@@ -43,8 +46,21 @@ Image Image::Filled(int width, int height, uint8_t r, uint8_t g, uint8_t b, uint
     return img;
 }
 
+Image Image::Coverage(int width, int height, std::vector<uint8_t> alpha) {
+    if (alpha.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) {
+        throw std::invalid_argument("coverage image of " + std::to_string(width) + "x" + std::to_string(height) +
+                                    " given " + std::to_string(alpha.size()) + " bytes");
+    }
+    Image img;
+    img.width = width;
+    img.height = height;
+    img.channels = 1;
+    img.rgba = std::move(alpha);
+    return img;
+}
+
 void Image::FlipVertically() {
-    size_t row = static_cast<size_t>(width) * 4;
+    size_t row = static_cast<size_t>(width) * channels;
     std::vector<uint8_t> tmp(row);
     for (int y = 0; y < height / 2; ++y) {
         uint8_t* a = &rgba[y * row];
@@ -72,13 +88,13 @@ Image LoadImageFile(const std::string& path, std::string* error) {
 
 bool SavePng(const std::string& path, const Image& image) {
     if (image.Empty()) return false;
-    return stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4) !=
-           0;
+    return stbi_write_png(path.c_str(), image.width, image.height, image.channels, image.rgba.data(),
+                          image.width * image.channels) != 0;
 }
 
 ImageDifference CompareImages(const Image& a, const Image& b, int threshold) {
     ImageDifference d;
-    d.sameSize = a.width == b.width && a.height == b.height;
+    d.sameSize = a.width == b.width && a.height == b.height && a.channels == 4 && b.channels == 4;
     if (!d.sameSize || a.Empty()) return d;
     double sum = 0;
     for (size_t i = 0; i < a.rgba.size(); i += 4) {

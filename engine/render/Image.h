@@ -1,5 +1,6 @@
 #pragma once
-// An 8-bit RGBA image in memory, rows from the top, and its PNG files.
+// An 8-bit image in memory, rows from the top, and its PNG files: RGBA, or
+// (one channel) the coverage of white, as a font atlas is.
 
 #include <cstdint>
 #include <string>
@@ -10,13 +11,16 @@ namespace Engine {
 struct Image {
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> rgba;  // width * height * 4 bytes, top row first
+    int channels = 4;           // 4: RGBA; 1: alpha, the colour white
+    std::vector<uint8_t> rgba;  // width * height * channels bytes, top row first
 
     bool Empty() const { return width == 0 || height == 0; }
-    uint8_t* Pixel(int x, int y) { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
-    const uint8_t* Pixel(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+    uint8_t* Pixel(int x, int y) { return &rgba[(static_cast<size_t>(y) * width + x) * channels]; }
+    const uint8_t* Pixel(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * channels]; }
 
     static Image Filled(int width, int height, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+    // White of the given alpha, one byte a pixel: a quarter of the memory of RGBA.
+    static Image Coverage(int width, int height, std::vector<uint8_t> alpha);
     void FlipVertically();
     // The next level of a mip chain: half the size (at least 1), each pixel the
     // rounded mean of the 2x2 block it covers (edge pixels repeat on odd sizes).

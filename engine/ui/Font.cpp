@@ -86,10 +86,8 @@ Font::Font(const std::string& path) : impl_(std::make_unique<Impl>()) {
     stbtt_PackEnd(&pack);
     impl_->fallback = impl_->glyphs.at('?');
 
-    Image image = Image::Filled(kAtlasSize, kAtlasSize, 255, 255, 255, 0);
-    for (size_t i = 0; i < alpha.size(); ++i)
-        image.rgba[i * 4 + 3] = alpha[i];
-    atlas_ = std::make_shared<Texture>(std::move(image), true, true);
+    // Kept as coverage only: the atlas is white, and a quarter of the memory.
+    atlas_ = std::make_shared<Texture>(Image::Coverage(kAtlasSize, kAtlasSize, std::move(alpha)), true, true);
 }
 
 Font::~Font() = default;

@@ -120,35 +120,46 @@ TEST_F(GlRendererTest, BackdropOfALaterCameraHidesTheWorldOnlyWhereItIsDrawn) {
     }
 }
 
-// A white image with soft alpha goes up as one channel; an image that differs in
-// one texel far from the drawn part goes up in full colour. Drawn over the same
-// background, both give the same pixels, also through the smaller mip levels.
+// A white image with soft alpha goes up as one channel, and so does an image
+// kept as coverage only; an image that differs in one texel far from the drawn
+// part goes up in full colour. Drawn over the same background, all give the
+// same pixels, also through the smaller mip levels.
 TEST_F(GlRendererTest, WhiteImageWithAlphaDrawsAsInFullColour) {
     AddCamera(Vec2(0.0f), Vec2(1.0f));
-    auto gradient = [](bool marked) {
+    enum Kind { kWhiteRgba, kMarkedRgba, kCoverage };
+    auto gradient = [](Kind kind) {
+        auto alphaAt = [](int x, int y) { return static_cast<uint8_t>((x + 2 * y) % 256); };
+        if (kind == kCoverage) {
+            std::vector<uint8_t> alpha;
+            for (int y = 0; y < 512; ++y) {
+                for (int x = 0; x < 512; ++x) alpha.push_back(alphaAt(x, y));
+            }
+            return std::make_shared<Engine::Texture>(Image::Coverage(512, 512, std::move(alpha)), true, true);
+        }
         Image img = Image::Filled(512, 512, 255, 255, 255, 0);
         for (int y = 0; y < img.height; ++y) {
-            for (int x = 0; x < img.width; ++x)
-                img.Pixel(x, y)[3] = static_cast<uint8_t>((x + 2 * y) % 256);
+            for (int x = 0; x < img.width; ++x) img.Pixel(x, y)[3] = alphaAt(x, y);
         }
-        if (marked) img.Pixel(511, 511)[0] = 254;
+        if (kind == kMarkedRgba) img.Pixel(511, 511)[0] = 254;
         return std::make_shared<Engine::Texture>(std::move(img), true, true);
     };
-    Image drawn[2];
-    for (bool marked : {false, true}) {
+    Image drawn[3];
+    for (Kind kind : {kWhiteRgba, kMarkedRgba, kCoverage}) {
         Engine::OverlayBatch batch;
         const Vec2 uvs[4] = {Vec2(0, 0.9f), Vec2(0, 0), Vec2(0.9f, 0), Vec2(0.9f, 0.9f)};
         // Full size at the bottom, a quarter size (a smaller mip level) at the top.
         const Vec2 big[4] = {Vec2(0, 0), Vec2(0, 48), Vec2(64, 48), Vec2(64, 0)};
         const Vec2 small[4] = {Vec2(0, 48), Vec2(0, 60), Vec2(16, 60), Vec2(16, 48)};
-        auto texture = gradient(marked);
+        auto texture = gradient(kind);
         batch.AddQuad(big, uvs, Engine::Vec4(1.0f, 0.5f, 1.0f, 1.0f), texture, {});
         batch.AddQuad(small, uvs, Engine::Vec4(1.0f), texture, {});
-        drawn[marked] = Draw(&batch);
+        drawn[kind] = Draw(&batch);
     }
-    Engine::ImageDifference d = Engine::CompareImages(drawn[0], drawn[1], 1);
-    ASSERT_TRUE(d.sameSize);
-    EXPECT_EQ(0u, d.pixelsOver);
+    for (Kind kind : {kWhiteRgba, kCoverage}) {
+        Engine::ImageDifference d = Engine::CompareImages(drawn[kind], drawn[kMarkedRgba], 1);
+        ASSERT_TRUE(d.sameSize);
+        EXPECT_EQ(0u, d.pixelsOver) << "kind " << kind;
+    }
     // And the alpha did blend: the quads are neither background nor flat white.
     EXPECT_NE(Channel(drawn[0], 10, 80, 1), Channel(drawn[0], 40, 80, 1));
 }
