@@ -102,20 +102,25 @@ void JsonFieldReader::Fail(const std::string& pointer, std::string message) {
     errors_.push_back({pointer, std::move(message)});
 }
 
-const Json* JsonFieldReader::Next(const char* name, std::string& pointer) {
+const Json* JsonFieldReader::Next(const char* name, Where& where) {
     Frame& f = frames_.back();
     if (f.list || name == nullptr) {
         size_t i = f.next++;
         if (!f.node->is_array() || i >= f.node->size()) return nullptr;
-        pointer = f.pointer + "/" + std::to_string(i);
+        where = {&f.pointer, nullptr, i};
         return &(*f.node)[i];
     }
     f.seen.emplace_back(name);
     if (!f.node->is_object()) return nullptr;
     auto it = f.node->find(name);
     if (it == f.node->end()) return nullptr;
-    pointer = f.pointer + "/" + PointerToken(name);
+    where = {&f.pointer, name, 0};
     return &*it;
+}
+
+std::string JsonFieldReader::PointerOf(const Where& where) {
+    std::string pointer = where.parent ? *where.parent : std::string();
+    return pointer + "/" + (where.name ? PointerToken(where.name) : std::to_string(where.index));
 }
 
 void JsonFieldReader::ReportUnknown(const Frame& f) {
@@ -134,7 +139,7 @@ void JsonFieldReader::ReportUnknown(const Frame& f) {
 void JsonFieldReader::Finish() { ReportUnknown(frames_.front()); }
 
 void JsonFieldReader::Visit(const char* name, bool& v) {
-    std::string p;
+    Where p;
     if (const Json* j = Next(name, p)) {
         if (j->is_boolean()) {
             v = j->get<bool>();
@@ -145,7 +150,7 @@ void JsonFieldReader::Visit(const char* name, bool& v) {
 }
 
 void JsonFieldReader::Visit(const char* name, int32_t& v) {
-    std::string p;
+    Where p;
     if (const Json* j = Next(name, p)) {
         // nlohmann counts unsigned values as integers too: test them first.
         if (j->is_number_unsigned()) {
@@ -164,7 +169,7 @@ void JsonFieldReader::Visit(const char* name, int32_t& v) {
 }
 
 void JsonFieldReader::Visit(const char* name, uint32_t& v) {
-    std::string p;
+    Where p;
     if (const Json* j = Next(name, p)) {
         bool nonNegative = j->is_number_unsigned() || (j->is_number_integer() && j->get<int64_t>() >= 0);
         if (nonNegative && j->get<uint64_t>() <= std::numeric_limits<uint32_t>::max()) {
@@ -176,7 +181,7 @@ void JsonFieldReader::Visit(const char* name, uint32_t& v) {
 }
 
 void JsonFieldReader::Visit(const char* name, float& v) {
-    std::string p;
+    Where p;
     if (const Json* j = Next(name, p)) {
         if (j->is_number()) {
             v = j->get<float>();
@@ -187,7 +192,7 @@ void JsonFieldReader::Visit(const char* name, float& v) {
 }
 
 void JsonFieldReader::Visit(const char* name, std::string& v) {
-    std::string p;
+    Where p;
     if (const Json* j = Next(name, p)) {
         if (j->is_string()) {
             v = j->get<std::string>();
@@ -198,7 +203,7 @@ void JsonFieldReader::Visit(const char* name, std::string& v) {
 }
 
 void JsonFieldReader::Visit(const char* name, Vec2& v) {
-    std::string p;
+    Where p;
     if (const Json* j = Next(name, p)) {
         float c[2];
         if (Numbers(*j, 2, c)) {
@@ -210,7 +215,7 @@ void JsonFieldReader::Visit(const char* name, Vec2& v) {
 }
 
 void JsonFieldReader::Visit(const char* name, Vec2i& v) {
-    std::string p;
+    Where p;
     if (const Json* j = Next(name, p)) {
         float c[2];
         if (Numbers(*j, 2, c, true)) {
@@ -222,7 +227,7 @@ void JsonFieldReader::Visit(const char* name, Vec2i& v) {
 }
 
 void JsonFieldReader::Visit(const char* name, Vec3& v) {
-    std::string p;
+    Where p;
     if (const Json* j = Next(name, p)) {
         float c[3];
         if (Numbers(*j, 3, c)) {
@@ -234,7 +239,7 @@ void JsonFieldReader::Visit(const char* name, Vec3& v) {
 }
 
 void JsonFieldReader::Visit(const char* name, Quat& v) {
-    std::string p;
+    Where p;
     if (const Json* j = Next(name, p)) {
         float c[4];
         if (Numbers(*j, 3, c)) {
@@ -253,7 +258,7 @@ void JsonFieldReader::Visit(const char* name, Quat& v) {
 }
 
 void JsonFieldReader::Visit(const char* name, Rgba& v) {
-    std::string p;
+    Where p;
     if (const Json* j = Next(name, p)) {
         float c[4];
         if (Numbers(*j, 4, c)) {
@@ -267,7 +272,7 @@ void JsonFieldReader::Visit(const char* name, Rgba& v) {
 }
 
 void JsonFieldReader::Visit(const char* name, TemplateRef& v) {
-    std::string p;
+    Where p;
     const Json* j = Next(name, p);
     if (!j) return;
     if (j->is_null()) {
@@ -288,7 +293,7 @@ void JsonFieldReader::Visit(const char* name, TemplateRef& v) {
 }
 
 void JsonFieldReader::VisitEnum(const char* name, int32_t& v, std::span<const EnumEntry> names) {
-    std::string p;
+    Where p;
     const Json* j = Next(name, p);
     if (!j) return;
     if (j->is_string()) {
@@ -317,7 +322,7 @@ void JsonFieldReader::VisitEnum(const char* name, int32_t& v, std::span<const En
 }
 
 void JsonFieldReader::VisitRef(const char* name, Handle& handle, void*& ptr, TypeKey want) {
-    std::string p;
+    Where p;
     const Json* j = Next(name, p);
     if (!j) return;
     if (j->is_null()) {
@@ -334,14 +339,14 @@ void JsonFieldReader::VisitRef(const char* name, Handle& handle, void*& ptr, Typ
 }
 
 bool JsonFieldReader::BeginRecord(const char* name) {
-    std::string p;
+    Where p;
     const Json* j = Next(name, p);
     if (!j) return false;
     if (!j->is_object()) {
         Fail(p, "expected an object" + Got(*j));
         return false;
     }
-    frames_.push_back({j, p, false, 0, {}});
+    frames_.push_back({j, PointerOf(p), false, 0, {}});
     return true;
 }
 
@@ -351,7 +356,7 @@ void JsonFieldReader::EndRecord() {
 }
 
 bool JsonFieldReader::BeginList(const char* name, size_t& count) {
-    std::string p;
+    Where p;
     const Json* j = Next(name, p);
     if (!j) return false;
     if (!j->is_array()) {
@@ -359,7 +364,7 @@ bool JsonFieldReader::BeginList(const char* name, size_t& count) {
         return false;
     }
     count = j->size();
-    frames_.push_back({j, p, true, 0, {}});
+    frames_.push_back({j, PointerOf(p), true, 0, {}});
     return true;
 }
 

@@ -71,8 +71,17 @@ private:
         size_t next = 0;
         std::vector<std::string> seen;
     };
+    // Where a value was found: enough to spell its JSON pointer, which only an
+    // error needs, so that reading a good file builds no pointer strings.
+    struct Where {
+        const std::string* parent = nullptr;  // the frame's pointer
+        const char* name = nullptr;           // the field, or null for a list element
+        size_t index = 0;
+    };
     // The value for `name` in the current frame (or the next list element), or null.
-    const Json* Next(const char* name, std::string& pointer);
+    const Json* Next(const char* name, Where& where);
+    static std::string PointerOf(const Where& where);
+    void Fail(const Where& where, std::string message) { Fail(PointerOf(where), std::move(message)); }
     void Fail(const std::string& pointer, std::string message);
     void ReportUnknown(const Frame& f);
 
