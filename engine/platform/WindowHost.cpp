@@ -26,6 +26,7 @@ WindowHost::WindowHost(const WindowOptions& options)
     Vec2i d = window_.DrawableSize();
     Screen::SetSize(d.x, d.y);
     renderer_ = std::make_unique<GlRenderer>();
+    renderer_->SetMultisamples(options.multisamples);
 }
 
 WindowHost::~WindowHost() = default;
@@ -87,6 +88,7 @@ bool CaptureFrames(EngineLoop& loop, const CaptureOptions& o, std::string* error
         w.resizable = false;
         w.multisamples = o.multisamples;
         WindowHost host(w);
+        host.GetRenderer().antialiasFirstFrame = true;  // a picture may be of the first frame
         FrameDriver driver(loop);
         RunOptions run;
         run.frames = o.frames;

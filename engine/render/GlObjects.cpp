@@ -51,6 +51,12 @@ Framebuffer MakeFramebuffer() {
     return Framebuffer(id);
 }
 
+Renderbuffer MakeRenderbuffer() {
+    GLuint id = 0;
+    glGenRenderbuffers(1, &id);
+    return Renderbuffer(id);
+}
+
 Program MakeProgram(const char* name, const char* vertexSource, const char* fragmentSource) {
     GLuint vs = Compile(name, GL_VERTEX_SHADER, vertexSource);
     GLuint fs = 0;

@@ -49,6 +49,9 @@ inline void DeleteTexture(GLuint id) {
 inline void DeleteFramebuffer(GLuint id) {
     glDeleteFramebuffers(1, &id);
 }
+inline void DeleteRenderbuffer(GLuint id) {
+    glDeleteRenderbuffers(1, &id);
+}
 inline void DeleteProgram(GLuint id) {
     glDeleteProgram(id);
 }
@@ -57,12 +60,14 @@ using Buffer = Name<DeleteBuffer>;
 using VertexArray = Name<DeleteVertexArray>;
 using TextureName = Name<DeleteTexture>;
 using Framebuffer = Name<DeleteFramebuffer>;
+using Renderbuffer = Name<DeleteRenderbuffer>;
 using Program = Name<DeleteProgram>;
 
 Buffer MakeBuffer();
 VertexArray MakeVertexArray();
 TextureName MakeTexture();
 Framebuffer MakeFramebuffer();
+Renderbuffer MakeRenderbuffer();
 // Compiles and links; throws std::runtime_error with the driver's log on failure.
 Program MakeProgram(const char* name, const char* vertexSource, const char* fragmentSource);
 

@@ -1,5 +1,6 @@
 #include "engine/render/GlRenderer.h"
 
+#include "engine/log/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/render/DirectionalLight.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace Engine {
@@ -248,6 +250,8 @@ void GlRenderer::Render(Scene& scene, const OverlayBatch* overlay) {
     DebugDraw::CollectFromScene(scene);
     std::vector<Camera*> cameras;
     Camera::AllInOrder(scene, cameras);
+    target_ = UseMultisampleTarget() ? multisampleFramebuffer_.Id() : 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, target_);
     bool cleared = ClearScreen(cameras);
     LightSetup light = Light(scene);
     if (queues_.size() < cameras.size()) queues_.resize(cameras.size());
@@ -265,6 +269,7 @@ void GlRenderer::Render(Scene& scene, const OverlayBatch* overlay) {
     queue_ = nullptr;
     DebugDraw::Clear();
     if (overlay != nullptr && !overlay->Empty()) DrawOverlay(*overlay);
+    if (target_ != 0) Resolve();
     glBindVertexArray(0);
     EvictUnused();
     Gl::Check("GlRenderer::Render");
@@ -456,7 +461,56 @@ void GlRenderer::ShadowPass(const Camera& camera, const LightSetup& light, Mat4&
         if (b.state.kind == DrawKind::Mesh && b.castsShadow) DrawMeshBatch(b);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_);
+}
+
+bool GlRenderer::UseMultisampleTarget() {
+    if (samples_ <= 0 || multisampleFailed_ || (frame_ < 2 && !antialiasFirstFrame)) return false;
+    const int w = Screen::Width(), h = Screen::Height();
+    if (multisampleFramebuffer_ && w == multisampleWidth_ && h == multisampleHeight_) return true;
+    // The window's own colour format, so that the resolve may copy straight into it.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint alphaBits = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alphaBits);
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    const GLsizei samples = std::min<GLsizei>(samples_, most);
+    multisampleColour_ = Gl::MakeRenderbuffer();
+    glBindRenderbuffer(GL_RENDERBUFFER, multisampleColour_.Id());
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, alphaBits > 0 ? GL_RGBA8 : GL_RGB8, w, h);
+    multisampleDepth_ = Gl::MakeRenderbuffer();
+    glBindRenderbuffer(GL_RENDERBUFFER, multisampleDepth_.Id());
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    multisampleFramebuffer_ = Gl::MakeFramebuffer();
+    glBindFramebuffer(GL_FRAMEBUFFER, multisampleFramebuffer_.Id());
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, multisampleColour_.Id());
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, multisampleDepth_.Id());
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (samples < 1 || !complete || glGetError() != GL_NO_ERROR) {
+        Log::Warning("antialiasing is off: the driver has no multisampled target of " + std::to_string(samples_) +
+                     " samples");
+        multisampleFailed_ = true;
+        multisampleFramebuffer_ = {};
+        return false;
+    }
+    multisampleWidth_ = w;
+    multisampleHeight_ = h;
+    return true;
+}
+
+void GlRenderer::Resolve() {
+    const int w = multisampleWidth_, h = multisampleHeight_;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, multisampleFramebuffer_.Id());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (glGetError() != GL_NO_ERROR) {
+        Log::Warning("antialiasing is off: the driver cannot resolve the multisampled target into the window");
+        multisampleFailed_ = true;
+    }
 }
 
 void GlRenderer::DrawMeshBatch(const DrawBatch& b) {

@@ -37,6 +37,12 @@ public:
     bool shadows = true;       // the light's own flag must be on too
     int shadowMapSize = 1024;  // texels per side
 
+    // Antialiasing samples per pixel, drawn into an offscreen target that is
+    // resolved into the window; 0 draws straight into the window. The first
+    // frame is always drawn straight: it comes sooner without the target's setup.
+    void SetMultisamples(int samples) { samples_ = samples; }
+    bool antialiasFirstFrame = false;  // the first frame through the target too (pictures)
+
     // The pixels of the frame just drawn (before it is presented), top row first.
     Image ReadPixels() const;
     // Waits until the GPU has carried out everything drawn so far (benchmarks).
@@ -88,6 +94,15 @@ private:
     Gl::VertexArray dynamicVao_, overlayVao_;
     Gl::TextureName shadowMap_;
     Gl::Framebuffer shadowFramebuffer_;
+    // The multisampled target, made at the second frame and remade on resize.
+    bool UseMultisampleTarget();
+    void Resolve();
+    int samples_ = 0;
+    bool multisampleFailed_ = false;
+    GLuint target_ = 0;  // the framebuffer this frame draws into
+    Gl::Framebuffer multisampleFramebuffer_;
+    Gl::Renderbuffer multisampleColour_, multisampleDepth_;
+    int multisampleWidth_ = 0, multisampleHeight_ = 0;
     int shadowMapAllocated_ = 0;
 
     std::unordered_map<uint64_t, GpuMesh> meshes_;

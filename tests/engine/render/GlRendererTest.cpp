@@ -120,6 +120,26 @@ TEST_F(GlRendererTest, BackdropOfALaterCameraHidesTheWorldOnlyWhereItIsDrawn) {
     }
 }
 
+// Antialiasing goes through an offscreen target from the second frame on: the
+// first frame is drawn straight into the window, sooner. A slanted edge shows
+// which: blended pixels along it only when the samples were there.
+TEST_F(GlRendererTest, EdgesAreAntialiasedFromTheSecondFrame) {
+    AddCamera(Vec2(0.0f), Vec2(1.0f));
+    Demo::AddMesh(scene, "slab", Engine::MeshKind::Quad, Engine::Vec3(6, 6, 1), Engine::Vec3(2, 0, 10),
+                  Engine::Rgba{0.0f, 1.0f, 0.0f, 1.0f}, nullptr, Engine::AngleAxis(25.0f, Engine::Axis::Forward))
+        .GetComponent<Engine::MeshRenderer>()
+        ->material.lit = false;
+    auto blended = [](const Image& img) {
+        int n = 0;  // green between the background's 102 and the slab's 255
+        for (int y = 0; y < img.height; ++y) {
+            for (int x = 0; x < img.width; ++x) n += Channel(img, x, y, 1) > 110 && Channel(img, x, y, 1) < 245;
+        }
+        return n;
+    };
+    EXPECT_EQ(0, blended(Draw())) << "the first frame, straight into the window";
+    EXPECT_GT(blended(Draw()), 10) << "the second frame, through the multisampled target";
+}
+
 // A white image with soft alpha goes up as one channel, and so does an image
 // kept as coverage only; an image that differs in one texel far from the drawn
 // part goes up in full colour. Drawn over the same background, all give the
