@@ -298,13 +298,13 @@ Block2D* ScriptRunner::FindBlock(const Json& which, bool onGrid, std::string& er
     return nullptr;
 }
 
-bool ScriptRunner::Drag(const Json& spec, bool offGrid, const std::string& where) {
-    if (!spec.is_object() || !spec.contains("block")) {
+bool ScriptRunner::Drag(const Json& step, bool offGrid, const std::string& where) {
+    if (!step.is_object() || !step.contains("block")) {
         Fail(where, "expected {\"block\": name or index, \"to\": [x, y]}");
         return false;
     }
     std::string error;
-    Block2D* block = FindBlock(spec["block"], offGrid, error);
+    Block2D* block = FindBlock(step["block"], offGrid, error);
     Engine::Camera* camera = GuiCamera();
     if (!block || !camera) {
         Fail(where, block ? "there is no GUI camera" : error);
@@ -317,7 +317,7 @@ bool ScriptRunner::Drag(const Json& spec, bool offGrid, const std::string& where
     Engine::Vec2 offset = Screen(*camera, position) - from;  // the block's own DragOffset
     Engine::Vec2 to;
     if (!offGrid) {
-        const Json& cell = spec.value("to", Json());
+        const Json& cell = step.value("to", Json());
         if (!cell.is_array() || cell.size() != 2 || !cell[0].is_number_integer() || !cell[1].is_number_integer()) {
             Fail(where, "drag needs \"to\": [x, y], a grid cell");
             return false;
@@ -325,8 +325,8 @@ bool ScriptRunner::Drag(const Json& spec, bool offGrid, const std::string& where
         // Authored cells, as in the level files: the same script plays on every canvas.
         Engine::Vec2i index = Engine::Vec2i{cell[0].get<int>(), cell[1].get<int>()} + GridUtility::CurrentCanvasOffset();
         to = Screen(*camera, GridUtility::IndexToCanvasPos(index)) - offset;
-    } else if (spec.contains("to")) {
-        const Json& px = spec["to"];
+    } else if (step.contains("to")) {
+        const Json& px = step["to"];
         if (!px.is_array() || px.size() != 2 || !px[0].is_number() || !px[1].is_number()) {
             Fail(where, "dragOff's \"to\" is a screen position [x, y] in pixels");
             return false;
@@ -336,7 +336,7 @@ bool ScriptRunner::Drag(const Json& spec, bool offGrid, const std::string& where
         to = Screen(*camera, block->InitialPos) - offset;  // back over its stock slot
     }
     const uint64_t frame = session_.Driver().FrameIndex();
-    if (spec.value("hold", false)) {
+    if (step.value("hold", false)) {
         // Still held when the step ends: what a screenshot of a drag in progress shows.
         input_.Press(frame, from);
         for (uint64_t i = 1; i <= kDragSteps; ++i) {

@@ -66,7 +66,7 @@ public:
 private:
     bool Step(const nlohmann::ordered_json& step, const std::string& where);
     bool Press(const std::string& name, const std::string& where);
-    bool Drag(const nlohmann::ordered_json& spec, bool offGrid, const std::string& where);
+    bool Drag(const nlohmann::ordered_json& step, bool offGrid, const std::string& where);
     Block2D* FindBlock(const nlohmann::ordered_json& which, bool onGrid, std::string& error) const;
     void RunFrame(double realDelta);
     void Fail(const std::string& where, const std::string& message);

@@ -54,12 +54,12 @@ int Memory(const std::vector<LevelRaces>& levels, bool window) {
         return 1;
     }
     std::unique_ptr<Engine::WindowHost> host = window ? OpenWindow(720, 1280) : nullptr;
-    RaceSpec spec;
-    spec.levelIndex = levels.front().index;
-    spec.steps = levels.front().solution;
+    RacePlan plan;
+    plan.levelIndex = levels.front().index;
+    plan.steps = levels.front().solution;
     RaceOptions options;
     options.window = host.get();
-    RaceOutcome o = RunRace(spec, options);
+    RaceOutcome o = RunRace(plan, options);
     const double peak = PeakResidentMiB();
     std::printf("level %s played to the %s screen %s; peak resident %.1f MiB\n", levels.front().name.c_str(),
                 o.result == "win" ? "win" : o.result.c_str(), window ? "in a window" : "headless", peak);
@@ -81,12 +81,12 @@ int FrameRate(const std::vector<LevelRaces>& levels, int width, int height, int 
     double seconds = 0.0, worst = 1e9;
     for (const LevelRaces& level : levels) {
         if (!level.error.empty() || (only >= 0 && level.index != only)) continue;
-        RaceSpec spec;
-        spec.levelIndex = level.index;
-        spec.steps = level.solution;
+        RacePlan plan;
+        plan.levelIndex = level.index;
+        plan.steps = level.solution;
         RaceOptions options;
         options.window = host.get();
-        RaceOutcome o = RunRace(spec, options);
+        RaceOutcome o = RunRace(plan, options);
         double raceSeconds = 0.0;
         for (const RaceFrame& f : o.frames) raceSeconds += f.seconds;
         const double fps = static_cast<double>(o.frames.size()) / raceSeconds;

@@ -97,13 +97,13 @@ double ReplayOnce(const PhysicsRecording& recording) {
     return std::chrono::duration<double>(Clock::now() - a).count();
 }
 
-Measured Measure(const RaceSpec& spec, int runs, bool replay) {
+Measured Measure(const RacePlan& plan, int runs, bool replay) {
     Measured m;
     PhysicsRecording recording;
     if (replay) {
         RaceOptions options;
         options.recording = &recording;
-        RunRace(spec, options);
+        RunRace(plan, options);
         m.rays = recording.rays.size();
         m.steps = recording.steps;
         CheckReplay(recording, m);
@@ -113,7 +113,7 @@ Measured Measure(const RaceSpec& spec, int runs, bool replay) {
     std::vector<std::vector<double>> perRun;
     std::vector<double> walls, raws, ours;
     for (int r = 0; r < runs; ++r) {
-        RaceOutcome o = RunRace(spec);
+        RaceOutcome o = RunRace(plan);
         walls.push_back(o.wallSeconds);
         std::vector<double> costs;
         for (const RaceFrame& f : o.frames) costs.push_back(f.seconds);
@@ -237,10 +237,10 @@ void ReportScaling(const BenchOptions& options, int runs) {
     std::printf("\n%-7s %-8s %8s %8s %9s %9s %8s %7s\n", "blocks", "result", "frames", "med us", "p99 us",
                 "x real", "raw x", "rays/f");
     for (size_t i = 0; i < counts.size(); ++i) {
-        RaceSpec spec;
-        spec.levelIndex = scaling.LevelIndex(i);
-        spec.steps = ScalingContent::Steps();
-        Measured m = Measure(spec, runs, true);
+        RacePlan plan;
+        plan.levelIndex = scaling.LevelIndex(i);
+        plan.steps = ScalingContent::Steps();
+        Measured m = Measure(plan, runs, true);
         const double raceSeconds = static_cast<double>(m.frames.size()) / 60.0;
         std::printf("%-7d %-8s %8zu %8.2f %9.2f %9.1f %8.3f %7.1f%s\n", counts[i], m.outcome.result.c_str(),
                     m.frames.size(), Median(m.frames) * 1e6, Percentile(m.frames, 0.99) * 1e6,
@@ -276,18 +276,20 @@ int WriteScripts(const std::vector<LevelRaces>& levels, const std::string& folde
     return 0;
 }
 
+RacePlan PlanOf(const LevelRaces& level, const Json& steps) {
+    RacePlan plan;
+    plan.levelIndex = level.index;
+    plan.steps = steps;
+    return plan;
+}
+
 // Races every level once and lists where the race frames' allocations come from.
 int WhereAllocations(const std::vector<LevelRaces>& levels) {
     RaceOptions options;
     options.sampleAllocations = true;
     for (const LevelRaces& level : levels) {
         if (!level.error.empty()) continue;
-        for (const Json* steps : {&level.solution, &level.weak}) {
-            RaceSpec spec;
-            spec.levelIndex = level.index;
-            spec.steps = *steps;
-            RunRace(spec, options);
-        }
+        for (const Json* steps : {&level.solution, &level.weak}) RunRace(PlanOf(level, *steps), options);
     }
     PrintAllocationSamples();
     return 0;
@@ -311,10 +313,8 @@ int Main(int argc, char** argv) {
     for (const LevelRaces& level : levels) {
         if (!level.error.empty()) continue;
         for (const Json* steps : {&level.solution, &level.weak}) {
-            RaceSpec spec;
-            spec.levelIndex = level.index;
-            spec.steps = *steps;
-            results[static_cast<size_t>(level.index)].push_back(Measure(spec, runs, !options.Has("no-replay")));
+            results[static_cast<size_t>(level.index)].push_back(
+                Measure(PlanOf(level, *steps), runs, !options.Has("no-replay")));
         }
     }
     ReportRaces(levels, results);

@@ -92,12 +92,12 @@ void PresentEachFrame(App::GameSession& session, Engine::WindowHost& host) {
 
 }  // namespace
 
-RaceOutcome RunRace(const RaceSpec& spec, const RaceOptions& options) {
+RaceOutcome RunRace(const RacePlan& plan, const RaceOptions& options) {
     RaceOutcome out;
     const Clock::time_point begin = Clock::now();
     {
-        App::GameSession session(Engine::PlayerStore::InMemory(), spec.seed);
-        Engine::PlayerStore::Active().SetString("SaveData", SaveRecordFor(spec.levelIndex));
+        App::GameSession session(Engine::PlayerStore::InMemory(), plan.seed);
+        Engine::PlayerStore::Active().SetString("SaveData", SaveRecordFor(plan.levelIndex));
         if (options.window) {
             session.Driver().renderer = &options.window->GetRenderer();
             PresentEachFrame(session, *options.window);
@@ -117,7 +117,7 @@ RaceOutcome RunRace(const RaceSpec& spec, const RaceOptions& options) {
                 return out;
             }
             runner.Frames(kFadeOpenFrames);
-            if (!runner.Run(spec.steps)) {
+            if (!runner.Run(plan.steps)) {
                 out.error = runner.Errors().empty() ? "the level does not load" : runner.Errors().front();
                 return out;
             }

@@ -19,7 +19,7 @@ namespace Fennel::Bench {
 
 struct PhysicsRecording;
 
-struct RaceSpec {
+struct RacePlan {
     int levelIndex = 0;
     nlohmann::ordered_json steps = nlohmann::ordered_json::array();
     uint64_t seed = 1;
@@ -54,6 +54,6 @@ struct RaceOutcome {
     uint64_t raceFramesInSteps = 0;  // race frames run by the steps (not in `frames`)
 };
 
-RaceOutcome RunRace(const RaceSpec& spec, const RaceOptions& options = {});
+RaceOutcome RunRace(const RacePlan& plan, const RaceOptions& options = {});
 
 }  // namespace Fennel::Bench

@@ -497,6 +497,7 @@ bool GlRenderer::UseMultisampleTarget() {
     }
     multisampleWidth_ = w;
     multisampleHeight_ = h;
+    resolveChecked_ = false;
     return true;
 }
 
@@ -507,6 +508,9 @@ void GlRenderer::Resolve() {
     glDisable(GL_SCISSOR_TEST);
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (resolveChecked_) return;
+    // Once per target: whether the driver takes this copy into the window's format.
+    resolveChecked_ = true;
     if (glGetError() != GL_NO_ERROR) {
         Log::Warning("antialiasing is off: the driver cannot resolve the multisampled target into the window");
         multisampleFailed_ = true;
