@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <utility>
 #include <stdexcept>
 
 namespace Engine {
@@ -172,14 +173,37 @@ void Collider::OnEdited() {
     const std::string problem = Problem();
     if (!problem.empty()) Log::Error(problem);
     ShapeChanged();
+    // Built with the data rather than when first placed, which can be during
+    // play (a part taken from a pickup); placing builds again only at another scale.
+    if (world_ == nullptr) BuildShapeAt(GetTransform().LossyScale());
 }
 
 void Collider::ShapeChanged() {
     if (world_ != nullptr) {
         world_->Reshape(*this);
     } else {
-        built_.reset();
+        ForgetShapes();
     }
+}
+
+void Collider::BuildShapeAt(Vec3 scale) {
+    if (built_ && builtScale_ == scale) return;
+    if (spare_ && spareScale_ == scale) {
+        std::swap(built_, spare_);
+        std::swap(builtScale_, spareScale_);
+        return;
+    }
+    if (built_) {
+        spare_ = std::move(built_);
+        spareScale_ = builtScale_;
+    }
+    built_ = BulletShape::Build(*this, scale);
+    builtScale_ = scale;
+}
+
+void Collider::ForgetShapes() {
+    built_.reset();
+    spare_.reset();
 }
 
 // ---- geometry ---------------------------------------------------------------

@@ -99,6 +99,9 @@ private:
     friend class RigidBody;
 
     void ShapeChanged();
+    // built_ at `scale`: kept, taken back from spare_, or built.
+    void BuildShapeAt(Vec3 scale);
+    void ForgetShapes();
     // The shape's pose in the world, and relative to an ancestor body's (unscaled) frame.
     void WorldPose(Vec3& position, Quat& rotation) const;
     void PoseIn(const Transform& body, Vec3& position, Quat& rotation) const;
@@ -116,6 +119,10 @@ private:
     PhysicsWorld* world_ = nullptr;
     RigidBody* owner_ = nullptr;
     std::unique_ptr<BulletShape> built_;
+    // The shape at the scale before the last change of scale: a block moving
+    // between the stock's scale and the grid's flips between two shapes, each built once.
+    std::unique_ptr<BulletShape> spare_;
+    Vec3 spareScale_{1.0f};
     std::unique_ptr<btCollisionObject> standalone_;  // static colliders and triggers under a body
     int childIndex_ = -1;                            // in the owner's compound
     bool pending_ = false;                           // registered, waiting to be placed in the simulation

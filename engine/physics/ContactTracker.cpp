@@ -27,7 +27,7 @@ void SendToObject(SceneObject& object, const char* step, F call) {
 }
 
 // Room for a busy step, so that steps cost no allocations once running.
-constexpr size_t kTypicalCalls = 32;
+constexpr size_t kTypicalCalls = 128;  // a wreck makes dozens of loose bodies at once
 constexpr size_t kTypicalContacts = 8;  // per collision call
 
 }  // namespace

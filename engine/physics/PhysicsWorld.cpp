@@ -25,6 +25,8 @@ std::vector<PhysicsWorld*>& Worlds() {
     return worlds;
 }
 PhysicsWorld* g_active = nullptr;
+constexpr size_t kBodyRoom = 256;  // bodies and colliders the lists have room for from the start
+constexpr size_t kChildRoom = 32;  // colliders a body has room for
 
 template <class T>
 void EraseValue(std::vector<T*>& list, T* value) {
@@ -90,6 +92,9 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene) {
     collide_.fill(0xffffffffu);
     bullet_ = std::make_unique<BulletWorld>(*this);
     contacts_ = std::make_unique<ContactTracker>();
+    // Room for the loose bodies of wrecks, which come during play.
+    for (auto* list : {&bodies_, &newBodies_, &massDirty_, &creating_, &writeOrder_}) list->reserve(kBodyRoom);
+    for (auto* list : {&statics_, &pending_, &placing_, &below_}) list->reserve(kBodyRoom);
     Worlds().push_back(this);
     if (g_active == nullptr) g_active = this;
 
@@ -181,11 +186,15 @@ bool PhysicsWorld::LayersCollide(int a, int b) const {
 void PhysicsWorld::AddBody(RigidBody& body) {
     if (body.world_ != nullptr) return;
     body.world_ = this;
+    // A car's blocks join it during play: its lists have room for a full grid.
+    body.colliders_.reserve(kChildRoom);
+    body.children_.reserve(kChildRoom);
     bodies_.push_back(&body);
     newBodies_.push_back(&body);
     writeOrderDirty_ = true;
     // Colliders below whose nearest body this now is come over to it.
-    std::vector<Collider*> below;
+    std::vector<Collider*>& below = below_;
+    below.clear();
     body.Object().GetComponentsInChildren<Collider>(below);
     for (Collider* c : below) {
         if (c->world_ == this) AssignOwner(*c, FindOwner(*c));
@@ -237,8 +246,13 @@ void PhysicsWorld::ReviewOwner(Collider& collider) {
 void PhysicsWorld::Reshape(Collider& collider) {
     if (collider.world_ != this) return;
     Unplace(collider);
-    collider.built_.reset();
+    collider.ForgetShapes();
     MarkPending(collider);
+}
+
+void PhysicsWorld::Rescale(Collider& collider) {
+    Unplace(collider);
+    MarkPending(collider);  // placing it builds the shape at its new scale
 }
 
 RigidBody* PhysicsWorld::FindOwner(const Collider& collider) const {
@@ -320,10 +334,7 @@ void PhysicsWorld::Place(Collider& collider) {
     collider.pending_ = false;
     const Transform& t = collider.GetTransform();
     const Vec3 scale = t.LossyScale();
-    if (!collider.built_ || collider.builtScale_ != scale) {
-        collider.built_ = BulletShape::Build(collider, scale);
-        collider.builtScale_ = scale;
-    }
+    collider.BuildShapeAt(scale);
     collider.seenVersion_ = t.PoseVersion();
     if (!collider.built_) return;  // nothing to collide with; Problem() says why
 
@@ -417,7 +428,7 @@ void PhysicsWorld::ReviewBodyChildren(RigidBody& body, bool forQuery) {
         if (!placed || version == c->seenVersion_) continue;
         c->seenVersion_ = version;
         if (c->GetTransform().LossyScale() != c->builtScale_) {
-            Reshape(*c);
+            Rescale(*c);
             continue;
         }
         Vec3 p;
@@ -439,7 +450,7 @@ void PhysicsWorld::ReviewBodyChildren(RigidBody& body, bool forQuery) {
 void PhysicsWorld::SyncStatic(Collider& collider) {
     collider.seenVersion_ = collider.GetTransform().PoseVersion();
     if (collider.GetTransform().LossyScale() != collider.builtScale_) {
-        Reshape(collider);
+        Rescale(collider);
         return;
     }
     Vec3 p;
@@ -478,8 +489,7 @@ void PhysicsWorld::SortWriteOrder() {
         return d;
     };
     writeOrder_ = bodies_;
-    std::stable_sort(writeOrder_.begin(), writeOrder_.end(),
-                     [&](const RigidBody* a, const RigidBody* b) { return depth(a) < depth(b); });
+    StableSortByKey(writeOrder_, depth, writeSort_);
     writeOrderDirty_ = false;
 }
 

@@ -32,6 +32,7 @@
 // Kinematic bodies do not collide with static colliders or other kinematic bodies.
 
 #include "engine/math/Math.h"
+#include "engine/util/StableSort.h"
 
 #include <array>
 #include <cstdint>
@@ -102,6 +103,7 @@ private:
     void RemoveCollider(Collider& collider);
     void ReviewOwner(Collider& collider);
     void Reshape(Collider& collider);
+    void Rescale(Collider& collider);
 
     RigidBody* FindOwner(const Collider& collider) const;
     void AssignOwner(Collider& collider, RigidBody* owner);
@@ -145,6 +147,8 @@ private:
     std::vector<RigidBody*> creating_;  // Flush's lists, kept for their storage
     std::vector<Collider*> placing_;
     std::vector<RigidBody*> writeOrder_;  // bodies_, parents before their descendants
+    std::vector<KeyedItem<RigidBody*>> writeSort_;
+    std::vector<Collider*> below_;  // AddBody's, kept for its storage
     bool writeOrderDirty_ = false;
     uint64_t seenChanges_ = ~uint64_t{0};  // Transform::ChangeCount() when poses were last in sync
     bool stepping_ = false;

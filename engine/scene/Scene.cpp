@@ -124,13 +124,27 @@ void Scene::Create(Component& c) {
 void Scene::EndBatch() {
     if (batchDepth_ <= 0) throw std::logic_error("EndBatch without BeginBatch");
     if (--batchDepth_ > 0) return;
-    std::vector<Component*> pending = std::move(pendingCreates_);
-    pendingCreates_.clear();
-    std::stable_sort(pending.begin(), pending.end(),
-                     [](const Component* a, const Component* b) { return a->CreationOrder() < b->CreationOrder(); });
+    // A creation step may open a batch of its own: that one then works in fresh storage.
+    std::vector<Component*> pending = std::move(creating_);
+    pending.clear();
+    pending.swap(pendingCreates_);
+    StableSortByKey(pending, [](const Component* c) { return c->CreationOrder(); }, creationSort_);
     for (Component* c : pending) {
         c->createQueued_ = false;
         if (c->object_->IsActiveInHierarchy()) Create(*c);
+    }
+    pending.clear();
+    creating_ = std::move(pending);
+    KeepRoomInLists();
+}
+
+void Scene::KeepRoomInLists() {
+    // Grown after a batch (a level load, say) so that the few components made
+    // later, one at a time during play, find room without allocating.
+    constexpr size_t kRoom = 64;
+    for (std::vector<Component*>* list :
+         {&updates_, &fixedUpdates_, &lateUpdates_, &pendingStarts_, &pendingCreates_, &creating_}) {
+        if (list->capacity() - list->size() < kRoom) list->reserve(list->size() + 2 * kRoom);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/routine/RoutineScheduler.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/SceneObject.h"
+#include "engine/util/StableSort.h"
 
 #include <exception>
 #include <memory>
@@ -94,6 +95,7 @@ private:
     void Forget(Component& c);
     void Pass(std::vector<Component*>& list, void (Component::*step)(), const char* name);
     void CompactLists();
+    void KeepRoomInLists();
 
     struct PendingDestroy {
         SceneObject* object;
@@ -107,6 +109,8 @@ private:
     std::vector<Component*> startsWaiting_, startsRound_;  // RunStarts' lists, kept for their storage
     bool startsMayBeDue_ = false;  // a start was queued, or something was activated or enabled, since RunStarts
     std::vector<Component*> pendingCreates_;
+    std::vector<Component*> creating_;  // EndBatch's list, kept for its storage
+    std::vector<KeyedItem<Component*>> creationSort_;
     std::vector<PendingDestroy> destroyQueue_;
     std::vector<PendingDestroy> destroyBatch_;  // FlushDestroyed's, kept for its storage
     RoutineScheduler routines_;

@@ -53,6 +53,8 @@ public:
     Transform* Parent() const { return parent_; }
     const std::vector<Transform*>& Children() const { return children_; }
     size_t ChildCount() const { return children_.size(); }
+    // Room for `count` children, so that adding them later allocates nothing.
+    void ReserveChildren(size_t count) { children_.reserve(count); }
     Transform* Child(size_t i) const { return children_[i]; }
     size_t SiblingIndex() const;
     // True when `other` is this transform or one of its ancestors.

@@ -31,7 +31,19 @@ void AISystem::OnRaceStart() {
 Engine::Routine AISystem::CommandRoutine(NPC* npc) {
     const Engine::Vec2i offset = CurrentOffset();
     for (size_t i = 0; i < npc->commands.size(); ++i) {
-        Command com = npc->commands[i];
+        // What the replay reads of the command, copied before the wait: the
+        // recorder may grow the script meanwhile. Not the template path, which
+        // would allocate a string each time.
+        struct Step {
+            bool InvokeBeforeStart;
+            float time;
+            bool Remove;
+            int32_t RemoveCommandIndex;
+            Engine::Vec2i index;
+            Engine::Ref<Block2D> blockInstance;
+        };
+        const Command& at = npc->commands[i];
+        const Step com{at.InvokeBeforeStart, at.time, at.Remove, at.RemoveCommandIndex, at.index, at.blockInstance};
         if (com.InvokeBeforeStart) continue;
         co_await Engine::Wait(com.time);
         GameEvent& events = Singleton::Events();

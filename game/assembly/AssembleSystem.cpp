@@ -36,6 +36,23 @@ void CopyMaterialVariant(Block2D& block, Engine::SceneObject& instance) {
     to->SetMaterial();
 }
 
+// Room for a full grid of blocks in every list that takes them during the race,
+// so that blocks joining and leaving the car then allocate nothing.
+void MakeRoomForBlocks(Car& car, AssembleData& data, size_t blocks) {
+    data.assembled2d.reserve(blocks);
+    data.CrashedBlocks.reserve(blocks);
+    for (auto* list : {&car.SmallWheels, &car.LargeWheels, &car.Caterpillars}) list->reserve(blocks);
+    for (auto* list : {&car.Ships, &car.PropellerUps, &car.PropellerFronts}) list->reserve(blocks);
+    car.Wings.reserve(blocks);
+    car.Jets.reserve(blocks);
+    car.Gliders.reserve(blocks);
+    // Parts go under the pivot; effects and picked-up parts under the car.
+    constexpr size_t kEffectRoom = 8;
+    Engine::Transform& t = car.GetTransform();
+    t.ReserveChildren(t.ChildCount() + blocks + kEffectRoom);
+    if (Engine::Transform* pivot = data.WorldPivot.Get()) pivot->ReserveChildren(pivot->ChildCount() + blocks);
+}
+
 }  // namespace
 
 AssembleSystem::AssembleSystem() {
@@ -61,8 +78,12 @@ void AssembleSystem::OnLevelLoaded() {
     Canvas3DGroup* group = entities.GetSingleton<Canvas3DGroup>();
     Engine::Vec2i offset = group && group->CurrentCanvas ? group->CurrentCanvas->InitIndexOffset : Engine::Vec2i(0);
     const AssemblyGrid& grid = GridUtility::Grid();
+    const size_t cells = static_cast<size_t>(std::max(grid.Row, 0)) * static_cast<size_t>(std::max(grid.Col, 0));
     for (Car* car : entities.GetComponents<Car>()) {
-        if (AssembleData* data = DataOf(*car)) data->Fill.Reset(grid.Row, grid.Col);
+        AssembleData* data = DataOf(*car);
+        if (!data) continue;
+        data->Fill.Reset(grid.Row, grid.Col);
+        MakeRoomForBlocks(*car, *data, cells);
     }
     Level* level = entities.GetSingleton<Level>();
     Player* player = entities.GetSingleton<Player>();

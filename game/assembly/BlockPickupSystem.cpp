@@ -33,9 +33,35 @@ void BlockPickupSystem::OnDestroy() {
 }
 
 void BlockPickupSystem::OnLevelLoaded() {
-    for (PickupBlock* pickup : Singleton::Entities().GetComponents<PickupBlock>()) {
-        if (pickup->TargetBlock) pickup->TargetBlock->HideUI();
+    // Gathered first: preparing parts makes objects while the set is walked.
+    pickups_.clear();
+    for (PickupBlock* pickup : Singleton::Entities().GetComponents<PickupBlock>()) pickups_.push_back(pickup);
+    for (PickupBlock* pickup : pickups_) {
+        Block2D* target = pickup->TargetBlock.Get();
+        if (!target) continue;
+        target->HideUI();
+        PreparePart(*pickup, *target);
     }
+    pickups_.clear();
+}
+
+void BlockPickupSystem::PreparePart(PickupBlock& pickup, Block2D& target) {
+    Engine::SceneObject& holder = pickup.Object().GetScene().CreateObject("PreparedPart", &pickup.GetTransform());
+    holder.SetActive(false);
+    pickup.PreparedPart = Engine::Instantiate(target.Block3DPrefab, &holder.GetTransform());
+    pickup.PartPrepared = true;
+}
+
+Engine::SceneObject* BlockPickupSystem::TakePart(PickupBlock& pickup, Block2D& target, Car& car) {
+    if (!pickup.PartPrepared) return Engine::Instantiate(target.Block3DPrefab, &car.GetTransform());
+    Engine::SceneObject* part = pickup.PreparedPart.Get();
+    pickup.PreparedPart = {};
+    if (!part) return nullptr;  // its template did not build; the error was logged at the load
+    // Moved under the car it becomes active in the hierarchy and is created there,
+    // its creation steps in one batch as when it is instantiated.
+    Engine::CreationBatch batch(part->GetScene());
+    part->GetTransform().SetParent(&car.GetTransform(), false);
+    return part;
 }
 
 Engine::Vec3 BlockPickupSystem::GetParticlePos(Engine::Vec2 uiPos) {
@@ -57,7 +83,7 @@ void BlockPickupSystem::OnPickupBlock(Car* car, PickupBlock* pickup) {
         return;
     }
     block->SetUi(false);
-    Engine::SceneObject* part = Engine::Instantiate(block->Block3DPrefab, &car->GetTransform());
+    Engine::SceneObject* part = TakePart(*pickup, *block, *car);
     block->Block3DInstance = part;
     if (part) part->SetActive(false);
     Main* main = Singleton::Entities().GetSingleton<Main>();

@@ -195,8 +195,14 @@ void GridUtility::Check(int32_t x, int32_t y, NeighbourSet& connected, const Ass
 }
 
 NeighbourSet GridUtility::GetConnectedBlockIDs(const AssembleData& data, const Block2D& block) {
-    Vec2i anchor = CanvasPosToNearestCell(block.GetTransform().Position());
     NeighbourSet set;
+    GetConnectedBlockIDs(data, block, set);
+    return set;
+}
+
+void GridUtility::GetConnectedBlockIDs(const AssembleData& data, const Block2D& block, NeighbourSet& set) {
+    set.clear();
+    Vec2i anchor = CanvasPosToNearestCell(block.GetTransform().Position());
     for (Vec2i c : block.cells) {
         Vec2i p = anchor + c;
         Check(p.x - 1, p.y, set, data);
@@ -204,28 +210,44 @@ NeighbourSet GridUtility::GetConnectedBlockIDs(const AssembleData& data, const B
         Check(p.x, p.y - 1, set, data);
         Check(p.x, p.y + 1, set, data);
     }
-    return set;
 }
 
 std::vector<Block2D*> GridUtility::GetSeparatedBlocks(const AssembleData& data) {
-    int32_t n = static_cast<int32_t>(Singleton::Entities().Count<Block2D>());
-    UnionFind forest(n + 1);
+    std::vector<Block2D*> separated;
+    GetSeparatedBlocks(data, separated);
+    return separated;
+}
+
+void GridUtility::GetSeparatedBlocks(const AssembleData& data, std::vector<Block2D*>& separated) {
+    separated.clear();
+    // Kept between calls for their storage: a car checked mid-race allocates nothing.
+    constexpr size_t kRoom = 64;
+    static UnionFind forest = [] {
+        UnionFind f;
+        f.parent.reserve(kRoom);
+        return f;
+    }();
+    static NeighbourSet neighbours = [] {
+        NeighbourSet n;
+        n.reserve(kRoom);
+        return n;
+    }();
+    forest.Reset(static_cast<int32_t>(Singleton::Entities().Count<Block2D>()) + 1);
     Block2D* driver = nullptr;
     for (const auto& ref : data.assembled2d) {
         Block2D* b = ref.Get();
         if (!b) continue;
         // Ascending IDs, as the bit walk of a 32-bit mask would visit them.
-        for (int32_t id : GetConnectedBlockIDs(data, *b)) forest.Unite(b->ID, id);
+        GetConnectedBlockIDs(data, *b, neighbours);
+        for (int32_t id : neighbours) forest.Unite(b->ID, id);
         if (b->BlockType == BlockType::Minifig) driver = b;
     }
-    std::vector<Block2D*> separated;
-    if (!driver) return separated;
+    if (!driver) return;
     int32_t root = forest.Root(driver->ID);
     for (const auto& ref : data.assembled2d) {
         Block2D* b = ref.Get();
         if (b && forest.Root(b->ID) != root) separated.push_back(b);
     }
-    return separated;
 }
 
 }  // namespace Fennel

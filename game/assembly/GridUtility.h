@@ -76,9 +76,12 @@ public:
     // The IDs next to the block's cells (its own among them when two of its cells touch),
     // taking the anchor from where the block's 2D part stands on the canvas.
     static NeighbourSet GetConnectedBlockIDs(const AssembleData& data, const Block2D& block);
+    static void GetConnectedBlockIDs(const AssembleData& data, const Block2D& block, NeighbourSet& set);
     // The car's blocks not joined to its driver through shared cell edges, in
     // assembled2d order; empty when the car has no driver. The data is not changed.
     static std::vector<Block2D*> GetSeparatedBlocks(const AssembleData& data);
+    // The same into `separated` (cleared first), in storage kept between calls.
+    static void GetSeparatedBlocks(const AssembleData& data, std::vector<Block2D*>& separated);
 };
 
 }  // namespace Fennel

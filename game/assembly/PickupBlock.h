@@ -4,6 +4,7 @@
 
 #include "core/ComponentDataBehaviour.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/SceneObject.h"
 
 namespace Fennel {
 
@@ -12,6 +13,12 @@ class Block2D;
 class PickupBlock : public ComponentDataBehaviour {
 public:
     Engine::Ref<Block2D> TargetBlock;  // the level's block the pickup gives to the player
+
+    // The target's 3D part, built when the level loads and kept, never created,
+    // under an inactive child until the player takes the pickup: taking it
+    // mid-race then reads no template and makes no objects.
+    Engine::Ref<Engine::SceneObject> PreparedPart;
+    bool PartPrepared = false;
 
     template <class V>
     void Fields(V& v) {

@@ -2,7 +2,10 @@
 
 namespace Fennel {
 
-UnionFind::UnionFind(int32_t size) : parent(static_cast<size_t>(size < 0 ? 0 : size)) {
+UnionFind::UnionFind(int32_t size) { Reset(size); }
+
+void UnionFind::Reset(int32_t size) {
+    parent.resize(static_cast<size_t>(size < 0 ? 0 : size));
     for (int32_t i = 0; i < size; ++i) parent[static_cast<size_t>(i)] = i;
 }
 

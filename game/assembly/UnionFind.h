@@ -9,7 +9,9 @@ namespace Fennel {
 
 class UnionFind {
 public:
-    explicit UnionFind(int32_t size);
+    explicit UnionFind(int32_t size = 0);
+    // Every element its own tree again, over 0 .. size-1, in the storage already held.
+    void Reset(int32_t size);
     // Throws std::out_of_range for an element outside 0 .. size-1.
     int32_t Root(int32_t x);
     // x's tree goes under y's root.

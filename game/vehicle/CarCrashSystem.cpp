@@ -29,6 +29,7 @@ Engine::Vec3 ImpactVelocity(const Engine::Collision& collision) {
 }  // namespace
 
 CarCrashSystem::CarCrashSystem() {
+    wreckBlocks_.reserve(32);  // a car's worth
     GameEvent& e = Singleton::Events();
     e.OnCarHitCrashArea.AddListener<&CarCrashSystem::OnCarHitCrashArea>(this);
     e.OnCarHitGround.AddListener<&CarCrashSystem::OnCarHitGround>(this);
@@ -64,7 +65,10 @@ void CarCrashSystem::CarWreck(Car& car) {
     if (car.Rb) car.Rb->SetKinematic(true);
     AssembleData& data = *car.AssembleData;
     const float force = Singleton::Entities().GetSingleton<CarSettings>()->WreckForce;
-    std::vector<Engine::Ref<Block2D>> blocks = data.assembled2d;
+    // The blocks as the wreck begins (returning them changes assembled2d), in
+    // storage kept between wrecks; a wreck inside this one works in its own.
+    std::vector<Engine::Ref<Block2D>> blocks = std::move(wreckBlocks_);
+    blocks.assign(data.assembled2d.begin(), data.assembled2d.end());
     for (const auto& ref : blocks) {
         Block2D* block = ref.Get();
         if (!block) continue;
@@ -77,6 +81,8 @@ void CarCrashSystem::CarWreck(Car& car) {
         }
         Singleton::Events().ReturnBlockToStock.Invoke(block, kWreckReturnTime);
     }
+    blocks.clear();
+    wreckBlocks_ = std::move(blocks);
     GridUtility::ClearGrid(data);
     for (const auto& wing : car.Wings) {
         if (wing && wing->WindParticle) wing->WindParticle->Stop();

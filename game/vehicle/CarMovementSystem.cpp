@@ -151,7 +151,13 @@ size_t Live(const std::vector<Engine::Ref<T>>& list) {
 }  // namespace
 
 CarMovementSystem::CarMovementSystem() {
-    spinning_.reserve(8);  // a wheel's spinning parts: a crash mid-race then allocates nothing for them
+    // Room for a car's worth of blocks: reconfiguring a car mid-race then allocates nothing.
+    constexpr size_t kBlockRoom = 32;
+    spinning_.reserve(8);  // a wheel's spinning parts
+    treadWheels_.reserve(8);
+    jetBuffer_.reserve(kBlockRoom);
+    cutOffs_.resize(2);
+    for (auto& list : cutOffs_) list.reserve(kBlockRoom);
     GameEvent& e = Singleton::Events();
     e.OnLevelLoaded.AddListener<&CarMovementSystem::OnLevelLoaded>(this);
     e.RaceStart.AddListener<&CarMovementSystem::RaceStart>(this);
@@ -208,14 +214,18 @@ void CarMovementSystem::SetCarState(Car& car, Block2D* block2D, bool checkSepare
                                  [](const auto& b) { return b && b->BlockType == BlockType::Minifig; });
     bool toMove = hasDriver && data->assembled2d.size() > 1;
     if (checkSeparetion) {
-        std::vector<Block2D*> cutOff;
+        if (cutOffs_.size() <= cutOffDepth_) cutOffs_.emplace_back();
+        std::vector<Block2D*>& cutOff = cutOffs_[cutOffDepth_];
+        cutOff.clear();
         Player* player = Singleton::Entities().GetSingleton<Player>();
-        if (player && player->car.Get() == &car) cutOff = GridUtility::GetSeparatedBlocks(*data);
+        if (player && player->car.Get() == &car) GridUtility::GetSeparatedBlocks(*data, cutOff);
         GameEvent& events = Singleton::Events();
+        ++cutOffDepth_;
         for (Block2D* b : cutOff) {
             events.ReturnBlockToStock.Invoke(b, kSeparatedReturnTime);
             events.OnBlockReturned.Invoke(&car, b);  // nested reconfigurations run to their end here
         }
+        --cutOffDepth_;
         toMove = hasDriver && static_cast<int64_t>(data->assembled2d.size()) - static_cast<int64_t>(cutOff.size()) > 1;
     }
     car.IsMoving = toMove;
@@ -246,7 +256,7 @@ void CarMovementSystem::SetCarMaxSpeed(Car& car) {
     car.PropellerUps.clear();
     car.PropellerFronts.clear();
     car.Gliders.clear();
-    std::vector<Wheel*> wheels;
+    std::vector<Wheel*>& wheels = treadWheels_;
     for (const auto& ref : car.AssembleData->assembled2d) {
         Block2D* b = ref.Get();
         Engine::SceneObject* model = b ? b->Block3DInstance.Get() : nullptr;

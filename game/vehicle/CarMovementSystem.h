@@ -8,6 +8,7 @@
 #include "engine/math/Math.h"
 #include "engine/scene/Ref.h"
 
+#include <deque>
 #include <vector>
 
 namespace Fennel {
@@ -56,6 +57,11 @@ private:
     std::vector<Car*> fixedCars_;
     std::vector<Engine::Ref<Jet>> jetBuffer_;
     std::vector<Rotating*> spinning_;  // StopAllEffects', kept for its storage
+    std::vector<Wheel*> treadWheels_;  // SetCarMaxSpeed's, kept for its storage
+    // SetCarState's blocks cut off from the driver, one list per nested call
+    // (returning a block reconfigures the car again from inside the loop).
+    std::deque<std::vector<Block2D*>> cutOffs_;
+    size_t cutOffDepth_ = 0;
 };
 
 }  // namespace Fennel

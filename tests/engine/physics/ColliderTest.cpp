@@ -147,5 +147,36 @@ TEST_F(ColliderTest, BadShapeDataFromALevelIsReportedWithItsObject) {
     EXPECT_THROW(c.SetMesh({Vec3(0.0f)}, {0, 0}), std::invalid_argument);
 }
 
+TEST_F(ColliderTest, RaysMeetTheShapeAtEachScaleAndAfterItsSizeChanges) {
+    // A block moving between the stock and the grid flips between two scales;
+    // its shape must follow each flip, and a new size must not bring back an old shape.
+    SceneObject& o = MakeBox("block", Vec3(0.0f), Vec3(2.0f));
+    auto surfaceX = [&] {
+        Steps(1);
+        RaycastHit hit;
+        if (!world.RayCast(Vec3(10.0f, 0.0f, 0.0f), Vec3(-1.0f, 0.0f, 0.0f), 20.0f, Engine::Physics::kAllLayers, hit)) {
+            return -1.0f;
+        }
+        return hit.point.x;
+    };
+    struct Step {
+        const char* what;
+        float scale;
+        float newSize;  // 0: the size stays
+        float surface;
+    };
+    const Step steps[] = {
+        {"as built", 1.0f, 0.0f, 1.0f},   {"to the stock", 0.5f, 0.0f, 0.5f}, {"back to the grid", 1.0f, 0.0f, 1.0f},
+        {"to the stock again", 0.5f, 0.0f, 0.5f}, {"resized there", 0.5f, 4.0f, 1.0f}, {"resized, on the grid", 1.0f, 0.0f, 2.0f},
+        {"a third scale", 2.0f, 0.0f, 4.0f},
+    };
+    for (const Step& k : steps) {
+        SCOPED_TRACE(k.what);
+        o.GetTransform().SetLocalScale(Vec3(k.scale));
+        if (k.newSize > 0.0f) o.GetComponent<Collider>()->SetBox(Vec3(k.newSize));
+        EXPECT_NEAR(k.surface, surfaceX(), 1e-3f);
+    }
+}
+
 }  // namespace
 }  // namespace Fennel::Test
