@@ -27,8 +27,8 @@ void SendToObject(SceneObject& object, const char* step, F call) {
 }
 
 // Room for a busy step, so that steps cost no allocations once running.
-constexpr size_t kTypicalCalls = 128;  // a wreck makes dozens of loose bodies at once
-constexpr size_t kTypicalContacts = 8;  // per collision call
+constexpr size_t kTypicalCalls = 64;     // a wreck's loose bodies land together
+constexpr size_t kTypicalContacts = 16;  // per collision call: a hull on a ramp has about ten
 
 }  // namespace
 

@@ -26,10 +26,9 @@ std::vector<PhysicsWorld*>& Worlds() {
 }
 PhysicsWorld* g_active = nullptr;
 constexpr size_t kBodyRoom = 256;  // bodies and colliders the lists have room for from the start
-constexpr size_t kChildRoom = 32;  // colliders a body has room for
 
-template <class T>
-void EraseValue(std::vector<T*>& list, T* value) {
+template <class List, class T>
+void EraseValue(List& list, T* value) {
     list.erase(std::remove(list.begin(), list.end(), value), list.end());
 }
 
@@ -95,6 +94,7 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene) {
     // Room for the loose bodies of wrecks, which come during play.
     for (auto* list : {&bodies_, &newBodies_, &massDirty_, &creating_, &writeOrder_}) list->reserve(kBodyRoom);
     for (auto* list : {&statics_, &pending_, &placing_, &below_}) list->reserve(kBodyRoom);
+    writeSort_.reserve(kBodyRoom);
     Worlds().push_back(this);
     if (g_active == nullptr) g_active = this;
 
@@ -186,9 +186,6 @@ bool PhysicsWorld::LayersCollide(int a, int b) const {
 void PhysicsWorld::AddBody(RigidBody& body) {
     if (body.world_ != nullptr) return;
     body.world_ = this;
-    // A car's blocks join it during play: its lists have room for a full grid.
-    body.colliders_.reserve(kChildRoom);
-    body.children_.reserve(kChildRoom);
     bodies_.push_back(&body);
     newBodies_.push_back(&body);
     writeOrderDirty_ = true;
@@ -203,7 +200,7 @@ void PhysicsWorld::AddBody(RigidBody& body) {
 
 void PhysicsWorld::RemoveBody(RigidBody& body) {
     if (body.world_ != this) return;
-    std::vector<Collider*> owned = body.colliders_;
+    RigidBody::ColliderList owned = body.colliders_;
     for (Collider* c : owned) {
         Unplace(*c);
     }
@@ -275,11 +272,19 @@ void PhysicsWorld::AssignOwner(Collider& collider, RigidBody* owner) {
 
 void PhysicsWorld::Enlist(Collider& collider, RigidBody* owner) {
     collider.owner_ = owner;
-    (owner ? owner->colliders_ : statics_).push_back(&collider);
+    if (owner) {
+        owner->colliders_.push_back(&collider);
+    } else {
+        statics_.push_back(&collider);
+    }
 }
 
 void PhysicsWorld::Delist(Collider& collider) {
-    EraseValue(collider.owner_ ? collider.owner_->colliders_ : statics_, &collider);
+    if (collider.owner_) {
+        EraseValue(collider.owner_->colliders_, &collider);
+    } else {
+        EraseValue(statics_, &collider);
+    }
     collider.owner_ = nullptr;
 }
 

@@ -23,10 +23,13 @@ ParticleEffect::ParticleEffect() : rng_(NextSeed()) {
 }
 
 void ParticleEffect::OnEdited() {
-    // Room for what a play keeps alive at once (a burst, a replay's burst and
-    // the stream), so that playing during a race allocates nothing.
+    // Room for what plays keep alive at once (bursts of plays in quick
+    // succession, as one effect serves every pickup, and the stream), so that
+    // playing during a race allocates nothing.
+    constexpr size_t kBurstsAlive = 4;
     const float stream = std::max(rate, 0.0f) * std::max(lifetime, 0.0f) * (1.0f + std::clamp(lifetimeSpread, 0.0f, 1.0f));
-    const size_t expected = 2 * static_cast<size_t>(std::max(burstCount, 0)) + static_cast<size_t>(std::ceil(stream)) + 1;
+    const size_t expected =
+        kBurstsAlive * static_cast<size_t>(std::max(burstCount, 0)) + static_cast<size_t>(std::ceil(stream)) + 1;
     particles_.reserve(std::min(expected, static_cast<size_t>(std::max(0, maxParticles))));
 }
 

@@ -10,6 +10,8 @@
 // before the parent goes on; an exception thrown in a child reaches the parent.
 // Every wait lasts at least until the next frame, even a wait of 0 seconds.
 
+#include "engine/util/BlockPool.h"
+
 #include <coroutine>
 #include <cstdint>
 #include <exception>
@@ -24,6 +26,10 @@ public:
     using Handle = std::coroutine_handle<promise_type>;
 
     struct promise_type {
+        // Frames are many and short-lived: their memory is kept for the next ones.
+        static void* operator new(size_t bytes) { return BlockPool::Allocate(bytes); }
+        static void operator delete(void* p, size_t bytes) noexcept { BlockPool::Free(p, bytes); }
+
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }

@@ -23,6 +23,10 @@ std::string HostDescription(const Component* host, Handle hostHandle) {
 
 }  // namespace
 
+RoutineScheduler::RoutineScheduler() {
+    entries_.reserve(256);  // routines started mid-race (a wreck returns each block with one) find room
+}
+
 RoutineScheduler::~RoutineScheduler() {
     for (Entry& e : entries_) {
         if (e.root) e.root.destroy();

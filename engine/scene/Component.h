@@ -12,6 +12,7 @@
 #include "engine/routine/Routine.h"
 #include "engine/scene/Handle.h"
 #include "engine/scene/Ref.h"
+#include "engine/util/BlockPool.h"
 
 #include <cstdint>
 #include <string>
@@ -38,6 +39,11 @@ public:
     virtual ~Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
+
+    // Components come and go during play (a wreck gives each block a body):
+    // their memory is kept for the next ones.
+    static void* operator new(size_t bytes) { return BlockPool::Allocate(bytes); }
+    static void operator delete(void* p, size_t bytes) noexcept { BlockPool::Free(p, bytes); }
 
     SceneObject& Object() const { return *object_; }
     Transform& GetTransform() const;

@@ -90,7 +90,9 @@ public:
     template <class T>
     T* GetComponentInParent() const;
 
-    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    // From the block pool: components are added mid-race (a wreck gives each block a body).
+    using ComponentList = std::vector<std::unique_ptr<Component>, PoolAllocator<std::unique_ptr<Component>>>;
+    const ComponentList& Components() const { return components_; }
     SceneObject* Parent() const;
 
 private:
@@ -123,7 +125,7 @@ private:
     bool destroyRequested_ = false;
     bool destroyed_ = false;
     Transform transform_;
-    std::vector<std::unique_ptr<Component>> components_;
+    ComponentList components_;
     Handle handle_;
 };
 

@@ -7,6 +7,7 @@
 #include "engine/log/Log.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/scene/Instantiate.h"
+#include "engine/util/BlockPool.h"
 #include "game/car/AssembleData.h"
 #include "game/assembly/AssemblyGrid.h"
 #include "game/assembly/Block2D.h"
@@ -85,6 +86,10 @@ void AssembleSystem::OnLevelLoaded() {
         data->Fill.Reset(grid.Row, grid.Col);
         MakeRoomForBlocks(*car, *data, cells);
     }
+    // A wreck gives each block of a car a body and a routine back to the stock;
+    // both cars may wreck before the next load.
+    constexpr size_t kSpareBlocks = 16;
+    Engine::BlockPool::KeepStock(2 * cells + kSpareBlocks);
     Level* level = entities.GetSingleton<Level>();
     Player* player = entities.GetSingleton<Player>();
     NPC* npc = entities.GetSingleton<NPC>();

@@ -68,6 +68,10 @@ TEST_F(BlockPickupSystemTest, ThePlayersCarGetsThePickedUpBlockInItsStockOnce) {
     Engine::ParticleEffect& sparkle = *Get<Main>()->UiPickupParticle;
     Block2D& spare = Block("spare");
     Engine::SceneObject* levelPart = spare.Block3DInstance.Get();
+    // Its part is made with the level, and lies inert (no collider on the track) until taken.
+    Engine::SceneObject* prepared = Pickup("PlayerPickup").PreparedPart.Get();
+    ASSERT_NE(nullptr, prepared);
+    EXPECT_FALSE(prepared->IsActiveInHierarchy());
     BuildPlayersCar();
     StartRace();
     ASSERT_TRUE(PlayerCar().IsMoving);
@@ -80,6 +84,7 @@ TEST_F(BlockPickupSystemTest, ThePlayersCarGetsThePickedUpBlockInItsStockOnce) {
     EXPECT_EQ(spare.ScaleOnItemStock, spare.GetTransform().LocalScale());
     ASSERT_TRUE(spare.Block3DInstance);
     EXPECT_NE(levelPart, spare.Block3DInstance.Get());
+    EXPECT_EQ(prepared, spare.Block3DInstance.Get());
     EXPECT_EQ(&PlayerCar().GetTransform(), spare.Block3DInstance->GetTransform().Parent());
     EXPECT_FALSE(spare.Block3DInstance->ActiveSelf()) << "shown once it is placed";
     EXPECT_TRUE(sparkle.IsPlaying());

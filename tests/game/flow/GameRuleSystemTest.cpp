@@ -54,7 +54,7 @@ TEST_F(GameRuleSystemTest, RetryAfterALossReloadsTheSameLevel) {
     Boot(R"({"LevelNum":1,"NextLevelList":[],"PrevLevelIndex":0})");
     WaitForLoad();
     ASSERT_EQ(2, CurrentLevel()->ID);
-    Level* first = CurrentLevel();
+    Engine::Ref<Level> first = CurrentLevel();
     Events().OnStartButtonClicked.Invoke();
     EXPECT_TRUE(State().IsIngame);
     Events().OnHitGoalLine.Invoke(Get<NPC>()->Car.Get());  // the opponent arrives first
@@ -62,7 +62,9 @@ TEST_F(GameRuleSystemTest, RetryAfterALossReloadsTheSameLevel) {
     Events().OnRetryButtonClicked.Invoke();
     WaitForLoad();
     EXPECT_EQ(2, CurrentLevel()->ID);
-    EXPECT_NE(first, CurrentLevel()) << "a new instance of the level";
+    // By reference, not by address: the new instance may take the old one's memory.
+    EXPECT_FALSE(first) << "the first instance is gone";
+    EXPECT_NE(nullptr, CurrentLevel()) << "a new instance of the level";
     EXPECT_EQ(1, Save().LevelNum);
 }
 
