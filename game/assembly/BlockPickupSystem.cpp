@@ -46,6 +46,7 @@ void BlockPickupSystem::OnLevelLoaded() {
 }
 
 void BlockPickupSystem::PreparePart(PickupBlock& pickup, Block2D& target) {
+    if (pickup.PartPrepared) return;  // a level heard loading twice keeps its first part
     Engine::SceneObject& holder = pickup.Object().GetScene().CreateObject("PreparedPart", &pickup.GetTransform());
     holder.SetActive(false);
     pickup.PreparedPart = Engine::Instantiate(target.Block3DPrefab, &holder.GetTransform());
