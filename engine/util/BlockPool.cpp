@@ -5,8 +5,15 @@
 namespace Engine {
 namespace {
 
+// GCC says it builds with the address sanitizer by a macro, clang by a feature.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kPooling = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPooling = false;
+#else
+constexpr bool kPooling = true;
+#endif
 #else
 constexpr bool kPooling = true;
 #endif

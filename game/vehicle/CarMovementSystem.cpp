@@ -220,12 +220,18 @@ void CarMovementSystem::SetCarState(Car& car, Block2D* block2D, bool checkSepare
         Player* player = Singleton::Entities().GetSingleton<Player>();
         if (player && player->car.Get() == &car) GridUtility::GetSeparatedBlocks(*data, cutOff);
         GameEvent& events = Singleton::Events();
-        ++cutOffDepth_;
-        for (Block2D* b : cutOff) {
-            events.ReturnBlockToStock.Invoke(b, kSeparatedReturnTime);
-            events.OnBlockReturned.Invoke(&car, b);  // nested reconfigurations run to their end here
+        {
+            // Nested calls take the next list, also when a listener throws out of this loop.
+            struct Deeper {
+                size_t& depth;
+                explicit Deeper(size_t& d) : depth(d) { ++depth; }
+                ~Deeper() { --depth; }
+            } deeper(cutOffDepth_);
+            for (Block2D* b : cutOff) {
+                events.ReturnBlockToStock.Invoke(b, kSeparatedReturnTime);
+                events.OnBlockReturned.Invoke(&car, b);  // nested reconfigurations run to their end here
+            }
         }
-        --cutOffDepth_;
         toMove = hasDriver && static_cast<int64_t>(data->assembled2d.size()) - static_cast<int64_t>(cutOff.size()) > 1;
     }
     car.IsMoving = toMove;
