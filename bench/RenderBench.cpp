@@ -51,16 +51,6 @@ void BuildLevel(Engine::Scene& scene) {
     Demo::BuildUi(scene);
 }
 
-Engine::WindowOptions Offscreen(int width, int height) {
-    Engine::WindowOptions o;
-    o.width = width;
-    o.height = height;
-    o.hidden = true;
-    o.offscreen = true;
-    o.resizable = false;
-    return o;
-}
-
 void BM_Frame(benchmark::State& state) {
     Engine::FrameRate::SetVSyncCount(0);
     Engine::Time::Reset();
@@ -69,7 +59,7 @@ void BM_Frame(benchmark::State& state) {
     BuildLevel(scene);
     Engine::EngineLoop loop(scene);
     Engine::WindowOptions options =
-        Offscreen(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+        Engine::WindowOptions::Offscreen(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     options.multisamples = static_cast<int>(state.range(2));
     Engine::WindowHost host(options);
     Engine::FrameDriver driver(loop);
@@ -105,7 +95,7 @@ int FirstFrame(int width, int height) {
     Engine::Scene::SetActive(&scene);
     BuildLevel(scene);
     Engine::EngineLoop loop(scene);
-    Engine::WindowHost host(Offscreen(width, height));
+    Engine::WindowHost host(Engine::WindowOptions::Offscreen(width, height));
     Engine::FrameDriver driver(loop);
     Engine::RunOptions one;
     one.frames = 1;

@@ -20,6 +20,17 @@ struct WindowOptions {
     bool hidden = false;     // no window on the desktop (screenshots, benchmarks)
     bool offscreen = false;  // no display at all, when the video system is not up yet
     int multisamples = 4;    // antialiasing samples per pixel, 0 for none
+
+    // A fixed-size picture with no display (tests and benchmarks of drawing).
+    static WindowOptions Offscreen(int width, int height) {
+        WindowOptions o;
+        o.width = width;
+        o.height = height;
+        o.hidden = true;
+        o.offscreen = true;
+        o.resizable = false;
+        return o;
+    }
 };
 
 class Window {

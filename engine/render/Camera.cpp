@@ -2,6 +2,7 @@
 
 #include "engine/render/Screen.h"
 #include "engine/scene/Scene.h"
+#include "engine/util/StableSort.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -60,8 +61,7 @@ void Camera::AllInOrder(const Scene& scene, std::vector<Camera*>& out) {
     out.clear();
     scene.FindObjectsOfType(out);
     std::erase_if(out, [](Camera* c) { return !c->IsActiveAndEnabled(); });
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    StableSortShort(out, [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 }
 
 Camera* Camera::Main() {

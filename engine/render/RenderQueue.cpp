@@ -49,7 +49,10 @@ void RenderQueue::EndDynamic(const DrawState& state, float distance) {
 }
 
 void RenderQueue::Build() {
-    std::vector<Entry> opaque, transparent;
+    std::vector<Entry>& opaque = opaqueOrder_;
+    std::vector<Entry>& transparent = transparentOrder_;
+    opaque.clear();
+    transparent.clear();
     for (size_t i = 0; i < meshItems_.size(); ++i) {
         (meshItems_[i].state.Transparent() ? transparent : opaque).push_back({true, i});
     }
@@ -68,10 +71,16 @@ void RenderQueue::Build() {
         const DrawState& s = stateOf(e);
         return std::make_tuple(static_cast<int>(s.kind), s.lit, s.doubleSided, s.texture.get(), meshOf(e));
     };
-    std::stable_sort(opaque.begin(), opaque.end(),
-                     [&](const Entry& a, const Entry& b) { return key(a) < key(b); });
-    std::stable_sort(transparent.begin(), transparent.end(),
-                     [&](const Entry& a, const Entry& b) { return distanceOf(a) > distanceOf(b); });
+    // Ties keep the order of arrival (meshes, then dynamic items), as a stable
+    // sort would, without the buffer std::stable_sort asks for on every frame.
+    auto arrival = [](const Entry& e) { return std::make_pair(!e.isMesh, e.index); };
+    std::sort(opaque.begin(), opaque.end(), [&](const Entry& a, const Entry& b) {
+        return std::make_pair(key(a), arrival(a)) < std::make_pair(key(b), arrival(b));
+    });
+    std::sort(transparent.begin(), transparent.end(), [&](const Entry& a, const Entry& b) {
+        if (distanceOf(a) != distanceOf(b)) return distanceOf(a) > distanceOf(b);
+        return arrival(a) < arrival(b);
+    });
     Emit(opaque, opaque_);
     Emit(transparent, transparent_);
 }

@@ -113,6 +113,7 @@ private:
     std::vector<MeshInstance> instances_;
     std::vector<uint32_t> sortedIndices_;
     std::vector<DrawBatch> opaque_, transparent_;
+    std::vector<Entry> opaqueOrder_, transparentOrder_;  // Build's, kept for their storage
 };
 
 }  // namespace Engine

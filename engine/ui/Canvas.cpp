@@ -2,6 +2,7 @@
 
 #include "engine/render/Screen.h"
 #include "engine/scene/Scene.h"
+#include "engine/util/StableSort.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/UiRect.h"
 
@@ -38,8 +39,7 @@ void Canvas::AllInDrawOrder(const Scene& scene, std::vector<Canvas*>& out) {
     out.clear();
     scene.FindObjectsOfType(out);
     std::erase_if(out, [](Canvas* c) { return !c->IsActiveAndEnabled(); });
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    StableSortShort(out, [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
 }
 
 }  // namespace Engine

@@ -27,4 +27,16 @@ void StableSortByKey(std::vector<T>& items, KeyOf keyOf, std::vector<KeyedItem<T
     for (size_t i = 0; i < items.size(); ++i) items[i] = scratch[i].item;
 }
 
+// A stable insertion sort, in place: for the few cameras or canvases of a
+// scene, sorted every drawn frame.
+template <class T, class Less>
+void StableSortShort(std::vector<T>& items, Less less) {
+    for (size_t i = 1; i < items.size(); ++i) {
+        T item = items[i];
+        size_t j = i;
+        for (; j > 0 && less(item, items[j - 1]); --j) items[j] = items[j - 1];
+        items[j] = item;
+    }
+}
+
 }  // namespace Engine

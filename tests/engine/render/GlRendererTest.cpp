@@ -26,13 +26,7 @@ constexpr int kWidth = 64, kHeight = 96;
 class GlRendererTest : public SceneFixture {
 protected:
     GlRendererTest() {
-        Engine::WindowOptions o;
-        o.width = kWidth;
-        o.height = kHeight;
-        o.hidden = true;
-        o.offscreen = true;
-        o.resizable = false;
-        host = std::make_unique<Engine::WindowHost>(o);
+        host = std::make_unique<Engine::WindowHost>(Engine::WindowOptions::Offscreen(kWidth, kHeight));
     }
     ~GlRendererTest() override { Engine::Screen::Reset(); }
 
