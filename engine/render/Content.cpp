@@ -11,12 +11,13 @@ std::string Content::Root() {
 
 std::string Content::Path(std::string_view relative) {
     // Paths come from scene data: nothing outside the content folder may be named.
-    std::string path(relative);
-    if (!TemplateLibrary::IsSafeResourcePath(path)) {
-        Log::Error("resource '" + path + "' is not a path inside the content folder; it is not read");
+    std::string error;
+    std::filesystem::path file = TemplateLibrary::Global().InsideContent(std::string(relative), error);
+    if (file.empty()) {
+        Log::Error("resource " + error + "; it is not read");
         return {};
     }
-    return (TemplateLibrary::Global().ContentRoot() / path).string();
+    return file.string();
 }
 
 }  // namespace Engine

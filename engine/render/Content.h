@@ -12,7 +12,8 @@ class Content {
 public:
     static std::string Root();
     // Root joined with a relative path. A path that could leave the folder
-    // (absolute, with "..", odd characters) is refused: an error line, and "".
+    // (absolute, with "..", odd characters, a symbolic link leading out) is
+    // refused: an error line, and "".
     static std::string Path(std::string_view relative);
 };
 

@@ -19,6 +19,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <type_traits>
@@ -40,6 +41,25 @@ class FieldVisitor;
 
 template <class T>
 concept FieldRecord = requires(T& t, FieldVisitor& v) { t.Fields(v); };
+
+// The values a number field may take, both ends included: v("Row", Row, Within<int32_t>{1, 64}).
+// The loader refuses a value outside them with the field's JSON pointer.
+template <class T>
+struct Within {
+    T lo;
+    T hi;
+};
+
+template <class T>
+std::string NumberText(T value) {
+    if constexpr (std::is_floating_point_v<T>) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+        return text;
+    } else {
+        return std::to_string(value);
+    }
+}
 
 class FieldVisitor {
 public:
@@ -75,6 +95,20 @@ public:
     template <class T>
     void operator()(const char* name, T& value) {
         Field(name, value);
+    }
+    template <class T>
+    void operator()(const char* name, T& value, Within<T> range) {
+        Field(name, value);
+        if (Reading() && !(value >= range.lo && value <= range.hi)) {
+            OutOfRange(name, "expected a value from " + NumberText(range.lo) + " to " + NumberText(range.hi) +
+                                 ", got " + NumberText(value));
+        }
+    }
+
+    // A field's value read is outside what it may take (see Within).
+    virtual void OutOfRange(const char* name, const std::string& message) {
+        (void)name;
+        (void)message;
     }
 
 private:

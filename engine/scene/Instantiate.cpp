@@ -1,6 +1,7 @@
 #include "engine/scene/Instantiate.h"
 
 #include "engine/log/Log.h"
+#include "engine/scene/JsonInput.h"
 #include "engine/scene/TemplateBuilder.h"
 
 #include <filesystem>
@@ -105,15 +106,13 @@ void FindComponents(Json& object, const std::string& type, std::vector<Json*>& f
 
 bool WriteComponentFields(const std::string& file, const std::string& componentType,
                           const std::function<void(FieldVisitor&)>& fields, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file + ": the file cannot be read";
+    Json doc;
+    std::string why;
+    if (!ReadJsonFile(file, doc, why)) {
+        error = file + ": the file " + why;
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    Json doc = Json::parse(text.str(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
+    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
         error = file + ": not a template file";
         return false;
     }
@@ -131,7 +130,7 @@ bool WriteComponentFields(const std::string& file, const std::string& componentT
     std::string tmp = file + ".tmp";
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << doc.dump(2) << "\n";
+        out << DumpJson(doc, 2) << "\n";
         if (!out) {
             error = file + ": cannot write " + tmp;
             return false;
@@ -234,6 +233,6 @@ private:
 
 }  // namespace
 
-std::string SaveAsTemplate(const std::vector<SceneObject*>& roots) { return TreeWriter(roots).Write().dump(2); }
+std::string SaveAsTemplate(const std::vector<SceneObject*>& roots) { return DumpJson(TreeWriter(roots).Write(), 2); }
 
 }  // namespace Engine

@@ -27,11 +27,22 @@ std::string Got(const Json& v) { return std::string(", got ") + KindName(v); }
 
 bool IsInteger(const Json& v) { return v.is_number_integer() || v.is_number_unsigned(); }
 
-// Fills `out` from an array of exactly `n` numbers (integers when asked).
+bool InRange(const Json& v) {
+    double d = v.get<double>();
+    return std::isfinite(d) && std::fabs(d) <= kMaxSceneNumber;
+}
+
+std::string RangeText() {
+    return "between -" + std::to_string(static_cast<int64_t>(kMaxSceneNumber)) + " and " +
+           std::to_string(static_cast<int64_t>(kMaxSceneNumber));
+}
+
+// Fills `out` from an array of exactly `n` numbers (integers when asked), each in range.
 bool Numbers(const Json& v, size_t n, float* out, bool integers = false) {
     if (!v.is_array() || v.size() != n) return false;
     for (size_t i = 0; i < n; ++i) {
         if (integers ? !IsInteger(v[i]) : !v[i].is_number()) return false;
+        if (!InRange(v[i])) return false;
         out[i] = v[i].get<float>();
     }
     return true;
@@ -183,10 +194,12 @@ void JsonFieldReader::Visit(const char* name, uint32_t& v) {
 void JsonFieldReader::Visit(const char* name, float& v) {
     Where p;
     if (const Json* j = Next(name, p)) {
-        if (j->is_number()) {
-            v = j->get<float>();
-        } else {
+        if (!j->is_number()) {
             Fail(p, "expected a number" + Got(*j));
+        } else if (!InRange(*j)) {
+            Fail(p, "expected a number " + RangeText() + ", got " + j->dump());
+        } else {
+            v = j->get<float>();
         }
     }
 }
@@ -209,7 +222,7 @@ void JsonFieldReader::Visit(const char* name, Vec2& v) {
         if (Numbers(*j, 2, c)) {
             v = {c[0], c[1]};
         } else {
-            Fail(p, "expected [x, y] with two numbers");
+            Fail(p, "expected [x, y] with two numbers " + RangeText());
         }
     }
 }
@@ -221,7 +234,7 @@ void JsonFieldReader::Visit(const char* name, Vec2i& v) {
         if (Numbers(*j, 2, c, true)) {
             v = {(*j)[0].get<int32_t>(), (*j)[1].get<int32_t>()};
         } else {
-            Fail(p, "expected [x, y] with two integers");
+            Fail(p, "expected [x, y] with two integers " + RangeText());
         }
     }
 }
@@ -233,7 +246,7 @@ void JsonFieldReader::Visit(const char* name, Vec3& v) {
         if (Numbers(*j, 3, c)) {
             v = {c[0], c[1], c[2]};
         } else {
-            Fail(p, "expected [x, y, z] with three numbers");
+            Fail(p, "expected [x, y, z] with three numbers " + RangeText());
         }
     }
 }
@@ -252,7 +265,7 @@ void JsonFieldReader::Visit(const char* name, Quat& v) {
                 v = glm::normalize(q);
             }
         } else {
-            Fail(p, "expected Euler angles [x, y, z] in degrees or a quaternion [x, y, z, w]");
+            Fail(p, "expected Euler angles [x, y, z] in degrees or a quaternion [x, y, z, w], numbers " + RangeText());
         }
     }
 }
@@ -369,6 +382,10 @@ bool JsonFieldReader::BeginList(const char* name, size_t& count) {
 }
 
 void JsonFieldReader::EndList() { frames_.pop_back(); }
+
+void JsonFieldReader::OutOfRange(const char* name, const std::string& message) {
+    Fail(frames_.back().pointer + "/" + PointerToken(name), message);
+}
 
 // ---- writer -----------------------------------------------------------------
 

@@ -19,6 +19,12 @@ struct DataError {
     std::string message;  // what was wrong or expected
 };
 
+// Every number read into a float field (positions, sizes, speeds, forces, the
+// parts of vectors and colours) lies within this many units of 0: far beyond any
+// track, and small enough that sums and products of a few stay finite in single
+// precision, so the grid, the physics and the camera never see infinities.
+inline constexpr double kMaxSceneNumber = 1e6;
+
 // Escapes a key for a JSON pointer (~ and /).
 std::string PointerToken(const std::string& key);
 
@@ -62,6 +68,7 @@ public:
     void EndRecord() override;
     bool BeginList(const char* name, size_t& count) override;
     void EndList() override;
+    void OutOfRange(const char* name, const std::string& message) override;
 
 private:
     struct Frame {

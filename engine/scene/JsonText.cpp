@@ -1,6 +1,7 @@
 #include "engine/scene/JsonText.h"
 
 #include "engine/scene/JsonFields.h"
+#include "engine/scene/JsonInput.h"
 
 namespace Engine {
 
@@ -8,13 +9,18 @@ std::string ToJsonText(const std::function<void(FieldVisitor&)>& fields) {
     Json j = Json::object();
     JsonFieldWriter writer(j);
     fields(writer);
-    return j.dump();
+    return DumpJson(j);
 }
 
 bool FromJsonText(const std::string& text, const std::function<void(FieldVisitor&)>& fields, std::string& error) {
-    Json j = Json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        error = j.is_discarded() ? "not well-formed JSON" : "not a JSON object";
+    Json j;
+    std::string parseError;
+    if (!ParseJsonText(text, j, parseError)) {
+        error = "not well-formed JSON (" + parseError + ")";
+        return false;
+    }
+    if (!j.is_object()) {
+        error = "not a JSON object";
         return false;
     }
     std::vector<DataError> errors;

@@ -1,10 +1,9 @@
 #include "engine/scene/Template.h"
 
 #include "engine/log/Log.h"
+#include "engine/scene/JsonInput.h"
+#include "engine/util/InputFile.h"
 #include "engine/scene/TemplateBuilder.h"
-
-#include <fstream>
-#include <sstream>
 
 #ifndef FENNEL_CONTENT_DIR
 #define FENNEL_CONTENT_DIR "content"
@@ -22,16 +21,21 @@ bool Template::Parsed() const { return data_->parseError.empty(); }
 size_t Template::RootCount() const { return Parsed() ? data_->doc["objects"].size() : 0; }
 
 std::string Template::RootName(size_t index) const {
-    if (index >= RootCount()) return {};
-    const Json& root = data_->doc["objects"][index];
-    if (!root.is_object()) return {};
-    if (root.contains("name") && root["name"].is_string()) return root["name"].get<std::string>();
-    if (root.contains("instance") && root["instance"].is_string()) {
+    const Template* t = this;
+    // A root that is an instance is named by its template's root, through a chain
+    // no longer than the builder allows (a loop or a longer chain has no name).
+    for (size_t hops = 0; hops <= TemplateBuilder::kMaxTemplateNesting; ++hops) {
+        if (index >= t->RootCount()) return {};
+        const Json& root = t->data_->doc["objects"][index];
+        if (!root.is_object()) return {};
+        if (root.contains("name") && root["name"].is_string()) return root["name"].get<std::string>();
+        if (!root.contains("instance") || !root["instance"].is_string()) return "GameObject";
         std::string error;
-        const Template* inner = data_->library->Parse(root["instance"].get<std::string>(), error);
-        return inner ? inner->RootName() : std::string();
+        t = t->data_->library->Parse(root["instance"].get<std::string>(), error);
+        if (!t) return {};
+        index = 0;
     }
-    return "GameObject";
+    return {};
 }
 
 bool Template::Valid() const {
@@ -104,13 +108,41 @@ std::filesystem::path TemplateLibrary::FileOf(const std::string& resourcePath) c
     return root_ / (resourcePath + ".json");
 }
 
+std::filesystem::path TemplateLibrary::InsideContent(const std::string& relative, std::string& error) const {
+    if (!IsSafeResourcePath(relative)) {
+        error = "'" + relative + "' is not a path inside the content folder (letters, digits, _ - . and / only)";
+        return {};
+    }
+    std::filesystem::path file = root_ / relative;
+    // A symbolic link in the folder may point anywhere: what it leads to must stay inside.
+    std::error_code ec;
+    std::filesystem::path real = std::filesystem::weakly_canonical(file, ec);
+    std::filesystem::path realRoot = std::filesystem::weakly_canonical(root_, ec);
+    if (ec) {
+        error = "'" + relative + "' cannot be looked up in the content folder (" + ec.message() + ")";
+        return {};
+    }
+    std::filesystem::path rel = real.lexically_relative(realRoot);
+    if (rel.empty() || *rel.begin() == "..") {
+        error = "'" + relative + "' leads outside the content folder (to " + real.string() + ")";
+        return {};
+    }
+    return file;
+}
+
 bool TemplateLibrary::Exists(const std::string& resourcePath, std::string& error) const {
     if (!IsSafeResourcePath(resourcePath)) {
         error = "template path '" + resourcePath + "' is not a resource path (letters, digits, _ - . and / only)";
         return false;
     }
+    std::string why;
+    std::filesystem::path file = InsideContent(resourcePath + ".json", why);
+    if (file.empty()) {
+        error = "template " + why;
+        return false;
+    }
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(FileOf(resourcePath), ec)) {
+    if (!std::filesystem::is_regular_file(file, ec)) {
         error = "template '" + resourcePath + "' not found (no file " + resourcePath + ".json in the content folder)";
         return false;
     }
@@ -119,15 +151,13 @@ bool TemplateLibrary::Exists(const std::string& resourcePath, std::string& error
 
 std::unique_ptr<Template> TemplateLibrary::Read(const std::filesystem::path& file, std::string resourcePath,
                                                 std::string displayPath) const {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        std::unique_ptr<Template> t = FromText("", std::move(resourcePath), std::move(displayPath), file);
-        t->data_->parseError = t->displayPath_ + ": the file cannot be read";
+    std::string text, error;
+    if (!ReadInputFile(file, kMaxTextFileBytes, text, error)) {
+        std::unique_ptr<Template> t = FromText("{\"objects\": []}", std::move(resourcePath), std::move(displayPath), file);
+        t->data_->parseError = t->displayPath_ + ": the file " + error;
         return t;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return FromText(text.str(), std::move(resourcePath), std::move(displayPath), file);
+    return FromText(text, std::move(resourcePath), std::move(displayPath), file);
 }
 
 std::unique_ptr<Template> TemplateLibrary::FromText(const std::string& text, std::string resourcePath,
@@ -138,14 +168,9 @@ std::unique_ptr<Template> TemplateLibrary::FromText(const std::string& text, std
     t->filePath_ = std::move(file);
     t->data_->library = const_cast<TemplateLibrary*>(this);
     Template::Data& d = *t->data_;
-    try {
-        d.doc = Json::parse(text);
-    } catch (const Json::exception& e) {
-        // Syntax errors, and numbers too large to hold; nlohmann's message names
-        // the line and column.
-        std::string what = e.what();
-        size_t at = what.find("parse error");
-        d.parseError = t->displayPath_ + ": malformed JSON: " + (at == std::string::npos ? what : what.substr(at));
+    std::string error;
+    if (!ParseJsonText(text, d.doc, error)) {
+        d.parseError = t->displayPath_ + ": " + error;
         return t;
     }
     if (!d.doc.is_object() || !d.doc.contains("objects") || !d.doc["objects"].is_array()) {

@@ -91,6 +91,10 @@ public:
     // Resource paths: letters, digits, '_', '-', '.', and '/' between parts; no
     // "..", no leading '/'. Nothing else can reach outside the content folder.
     static bool IsSafeResourcePath(const std::string& path);
+    // The file `relative` ("fonts/DejaVuSans.ttf") names in the content folder;
+    // empty, with `error` set, when the path is not safe or leads out of the folder
+    // through a symbolic link.
+    std::filesystem::path InsideContent(const std::string& relative, std::string& error) const;
 
 private:
     struct Entry;

@@ -163,6 +163,15 @@ SceneObject* TemplateBuilder::BuildObject(const Json& desc, const std::string& p
         Error(scope, pointer, "expected an object description");
         return nullptr;
     }
+    if (depth_ >= kMaxObjectDepth) {
+        Error(scope, pointer, "objects nested more than " + std::to_string(kMaxObjectDepth) + " deep");
+        return nullptr;
+    }
+    struct Deeper {
+        int& depth;
+        explicit Deeper(int& d) : depth(d) { ++depth; }
+        ~Deeper() { --depth; }
+    } deeper(depth_);
     if (desc.contains("instance")) return BuildInstance(desc, pointer, scope, parent, isRoot);
     CheckKeys(desc, pointer, scope, {"name", "id", "layer", "tag", "active", "transform", "components", "children"});
     SceneObject& object = scene_.CreateObject("GameObject", parent);
@@ -232,6 +241,12 @@ SceneObject* TemplateBuilder::BuildInstance(const Json& desc, const std::string&
         std::vector<std::string> chain(std::find(stack_.begin(), stack_.end(), resource), stack_.end());
         chain.push_back(resource);
         Error(scope, pointer + "/instance", "template '" + resource + "' includes itself (" + Join(chain, " -> ") + ")");
+        return nullptr;
+    }
+    if (stack_.size() >= kMaxTemplateNesting) {
+        Error(scope, pointer + "/instance",
+              "templates nested more than " + std::to_string(kMaxTemplateNesting) + " deep (" + Join(stack_, " -> ") +
+                  " -> " + resource + ")");
         return nullptr;
     }
     std::string error;

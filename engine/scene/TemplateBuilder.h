@@ -23,6 +23,10 @@ struct Template::Data {
 
 class TemplateBuilder {
 public:
+    // Limits that keep every walk over a built tree within the stack.
+    static constexpr size_t kMaxTemplateNesting = 32;  // instances inside instances
+    static constexpr int kMaxObjectDepth = 256;        // objects inside objects, across instances
+
     TemplateBuilder(Scene& scene, TemplateLibrary& library, const ComponentRegistry& registry,
                     std::vector<std::string>& errors);
 
@@ -81,6 +85,7 @@ private:
     std::vector<Component*> built_;
     std::vector<std::pair<SceneObject*, bool>> roots_;
     std::vector<std::string> stack_;  // templates being built, for cycles
+    int depth_ = 0;                   // objects being built, one inside the other
     std::map<const Component*, std::string> where_;
 };
 

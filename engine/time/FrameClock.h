@@ -10,16 +10,22 @@ class FrameClock {
 public:
     static constexpr double kFixedStep = 0.02;      // seconds of scaled time per physics step
     static constexpr double kMaxFrameDelta = 1.0 / 3.0;  // a slower frame counts as this long
+    static constexpr double kMaxScale = 100.0;      // a larger time scale counts as this
+    // Physics steps one frame may run: the frame's scaled time is cut to fit, so
+    // game time and physics stay together and no frame can run without end.
+    static constexpr int kMaxStepsPerFrame = 100;
 
     // Starts the next frame that lasted `realDelta` seconds of wall time and
-    // returns how many physics steps are due in it.
+    // returns how many physics steps are due in it (at most kMaxStepsPerFrame).
+    // A negative or non-finite delta counts as 0.
     int BeginFrame(double realDelta);
 
     float Delta() const { return static_cast<float>(delta_); }
     float UnscaledDelta() const { return static_cast<float>(unscaledDelta_); }
     float Scale() const { return static_cast<float>(scale_); }
-    // Takes effect from the next frame on. Negative scales count as 0.
-    void SetScale(float scale) { scale_ = scale < 0.0f ? 0.0 : static_cast<double>(scale); }
+    // Takes effect from the next frame on. Scales are held to 0 ... kMaxScale;
+    // a scale that is not a number counts as 0.
+    void SetScale(float scale);
 
     double ScaledTime() const { return scaledTime_; }
     double RealTime() const { return realTime_; }
