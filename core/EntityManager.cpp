@@ -1,5 +1,6 @@
 #include "core/EntityManager.h"
 
+#include "engine/scene/Component.h"
 #include "engine/util/TypeKey.h"
 
 #include <algorithm>
@@ -21,12 +22,23 @@ EntityManager::Entry& EntityManager::Ensure(size_t slot) {
     return *entries_[slot];
 }
 
+namespace {
+
+Engine::Handle SceneHandleOf(IComponentData* ptr) {
+    const auto* component = dynamic_cast<const Engine::Component*>(ptr);
+    return component ? component->GetHandle() : Engine::Handle{};
+}
+
+}  // namespace
+
 void EntityManager::Add(IComponentData* ptr, std::shared_ptr<IComponentData> owned) {
     Entry& e = Ensure(detail::TypeSlotOf(std::type_index(typeid(*ptr))));
     for (const Item& item : e.items) {
-        if (item.ptr == ptr) return;
+        if (item.ptr == ptr && item.Live()) return;
     }
-    e.items.push_back({ptr, std::move(owned)});
+    // A destroyed component's entry may share its address with a new one.
+    std::erase_if(e.items, [&](const Item& item) { return item.ptr == ptr; });
+    e.items.push_back({ptr, std::move(owned), SceneHandleOf(ptr)});
     ++e.version;
 }
 
@@ -63,9 +75,9 @@ void EntityManager::SetSingleton(IComponentData* component) {
     Entry& e = Ensure(detail::TypeSlotOf(std::type_index(typeid(*component))));
     std::vector<Item> old = std::move(e.items);
     e.items.clear();
-    e.items.push_back({component, nullptr});
+    e.items.push_back({component, nullptr, SceneHandleOf(component)});
     for (Item& i : old) {
-        if (i.ptr == component) e.items.front().owned = std::move(i.owned);
+        if (i.ptr == component && i.Live()) e.items.front().owned = std::move(i.owned);
     }
     ++e.version;
 }
@@ -76,7 +88,7 @@ void EntityManager::SetSingleton(std::shared_ptr<IComponentData> record) {
     Entry& e = Ensure(detail::TypeSlotOf(std::type_index(typeid(*ptr))));
     std::vector<Item> old = std::move(e.items);
     e.items.clear();
-    e.items.push_back({ptr, std::move(record)});
+    e.items.push_back({ptr, std::move(record), SceneHandleOf(ptr)});
     ++e.version;
 }
 

@@ -7,8 +7,12 @@
 //
 // Scene components are referenced only (they unregister when destroyed); plain
 // records added as shared_ptr are kept alive by the registry while registered.
+// A scene component that is destroyed without unregistering (one registered by
+// a system, such as the chosen canvas's grid) reads as absent from then on:
+// lookups, counts and walks pass over it.
 
 #include "core/IComponentData.h"
+#include "engine/scene/Handle.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +38,8 @@ class EntityManager {
     struct Item {
         IComponentData* ptr;
         std::shared_ptr<IComponentData> owned;
+        Engine::Handle handle;  // a scene component's; none for a plain record
+        bool Live() const { return handle.index == 0 || Engine::HandleTable::Alive(handle); }
     };
     struct Entry {
         std::vector<Item> items;
@@ -55,8 +61,11 @@ public:
     template <class T>
     T* GetSingleton() const {
         const Entry* e = Find(detail::TypeSlot<T>());
-        if (e == nullptr || e->items.empty()) return nullptr;
-        return static_cast<T*>(e->items.front().ptr);
+        if (e == nullptr) return nullptr;
+        for (const Item& item : e->items) {
+            if (item.Live()) return static_cast<T*>(item.ptr);
+        }
+        return nullptr;
     }
 
     template <class T>
@@ -72,7 +81,9 @@ public:
     template <class T>
     size_t Count() const {
         const Entry* e = Find(detail::TypeSlot<T>());
-        return e ? e->items.size() : 0;
+        size_t n = 0;
+        for (size_t i = 0; e && i < e->items.size(); ++i) n += e->items[i].Live() ? 1 : 0;
+        return n;
     }
     template <class T>
     bool HasEntry() const {
@@ -95,19 +106,24 @@ public:
         struct End {};
         class Iterator {
         public:
-            Iterator(const Entry* entry) : entry_(entry), version_(entry ? entry->version : 0) {}
+            Iterator(const Entry* entry) : entry_(entry), version_(entry ? entry->version : 0) { SkipDead(); }
             T* operator*() const { return static_cast<T*>(entry_->items[index_].ptr); }
             Iterator& operator++() {
                 if (entry_->version != version_) {
                     throw std::logic_error("Collection was modified; enumeration operation may not execute.");
                 }
                 ++index_;
+                SkipDead();
                 return *this;
             }
             bool operator!=(End) const { return entry_ != nullptr && index_ < entry_->items.size(); }
             bool operator==(End e) const { return !(*this != e); }
 
         private:
+            void SkipDead() {
+                while (entry_ && index_ < entry_->items.size() && !entry_->items[index_].Live()) ++index_;
+            }
+
             const Entry* entry_;
             size_t index_ = 0;
             uint32_t version_;

@@ -6,7 +6,9 @@
 #include "core/ComponentDataBehaviour.h"
 #include "engine/math/Math.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/Fields.h"
 #include "engine/scene/TemplateRef.h"
+#include "engine/time/FrameClock.h"
 
 #include <cstdint>
 #include <vector>
@@ -41,11 +43,11 @@ public:
         v("WaterSplashParticle", WaterSplashParticle);
         v("BlockDestroyExplosionParticle", BlockDestroyExplosionParticle);
         v("dragToCameraOffset", dragToCameraOffset);
-        v("dragTimeScale", dragTimeScale);
+        v("dragTimeScale", dragTimeScale, Engine::Within<float>{0.0f, float(Engine::FrameClock::kMaxScale)});
         v("GUICamera", GUICamera);
         v("LevelPrefabs", LevelPrefabs);
         v("BackgroundColors", BackgroundColors);
-        v("BackgroundChangeInterval", BackgroundChangeInterval);
+        v("BackgroundChangeInterval", BackgroundChangeInterval, Engine::Within<int32_t>{1, INT32_MAX});
     }
 };
 

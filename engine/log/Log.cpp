@@ -1,5 +1,7 @@
 #include "engine/log/Log.h"
 
+#include "engine/util/Utf8.h"
+
 #include <cstdio>
 
 namespace Engine {
@@ -27,7 +29,14 @@ const char* Prefix(LogLevel level) {
 
 }  // namespace
 
-void Log::Write(LogLevel level, std::string_view text) {
+void Log::Write(LogLevel level, std::string_view raw) {
+    // Lines may quote names and bytes from outside; what is kept is always valid UTF-8.
+    std::string repaired;
+    std::string_view text = raw;
+    if (!IsValidUtf8(raw)) {
+        repaired = ValidUtf8(raw);
+        text = repaired;
+    }
     LogState& st = State();
     if (st.stderrEnabled && level >= st.stderrLevel) {
         std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());

@@ -5,6 +5,7 @@
 
 #include "engine/math/Math.h"
 #include "engine/scene/Fields.h"
+#include "engine/scene/Fields.h"
 
 #include <cstdint>
 #include <vector>
@@ -42,7 +43,7 @@ struct MeshShape {
         v("kind", kind);
         v("size", size);
         v("bevel", bevel);
-        v("segments", segments);
+        v("segments", segments, Within<int32_t>{3, 256});
         v("axis", axis);
         v("vertices", vertices);
         v("indices", indices);

@@ -17,6 +17,8 @@ namespace Engine {
 
 class ParticleEffect : public Renderable {
 public:
+    static constexpr int32_t kMaxParticleCount = 100000;  // per effect: the storage is sized from it
+
     ParticleEffect();
 
     bool playOnEnable = false;    // Play() whenever the object becomes active
@@ -43,7 +45,7 @@ public:
     template <class V>
     void Fields(V& v) {
         v("playOnEnable", playOnEnable);
-        v("burstCount", burstCount);
+        v("burstCount", burstCount, Within<int32_t>{0, kMaxParticleCount});
         v("rate", rate);
         v("duration", duration);
         v("looping", looping);
@@ -61,7 +63,7 @@ public:
         v("drag", drag);
         v("blend", blend);
         v("worldSpace", worldSpace);
-        v("maxParticles", maxParticles);
+        v("maxParticles", maxParticles, Within<int32_t>{0, kMaxParticleCount});
     }
 
     // Starts emitting again from the beginning; particles alive stay.

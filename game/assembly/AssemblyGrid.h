@@ -6,6 +6,7 @@
 #include "core/IComponentData.h"
 #include "engine/render/Material.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Fields.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Transform.h"
 
@@ -15,6 +16,10 @@ namespace Fennel {
 
 class AssemblyGrid : public Engine::Component, public IComponentData {
 public:
+    static constexpr int32_t kMaxCells = 64;        // rows or columns at most
+    static constexpr float kMinCellSize = 0.001f;   // scene units
+    static constexpr float kMaxCellSize = 1000.0f;  // scene units
+
     float WorldCellSize = 1.0f;  // scene units: edge of one cell on the car
     int32_t Row = 0;
     int32_t Col = 0;
@@ -35,11 +40,11 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("WorldCellSize", WorldCellSize);
-        v("Row", Row);
-        v("Col", Col);
+        v("WorldCellSize", WorldCellSize, Engine::Within<float>{kMinCellSize, kMaxCellSize});
+        v("Row", Row, Engine::Within<int32_t>{1, kMaxCells});
+        v("Col", Col, Engine::Within<int32_t>{1, kMaxCells});
         v("CanvasPivotTransform", CanvasPivotTransform);
-        v("CanvasCellSize", CanvasCellSize);
+        v("CanvasCellSize", CanvasCellSize, Engine::Within<float>{kMinCellSize, kMaxCellSize});
         v("LineWidth", LineWidth);
         v("GridLineMaterialThick", GridLineMaterialThick);
         v("GridLineMaterialThin", GridLineMaterialThin);

@@ -11,6 +11,7 @@
 #include "game/assembly/Grid3DLayout.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <vector>
 
 namespace Fennel {
@@ -46,11 +47,11 @@ float Canvas3DUISystem::GetAspectRatio() {
     return static_cast<float>(Engine::Screen::Width()) / static_cast<float>(Engine::Screen::Height());
 }
 
+// A level the player cannot build on is not playable: the level loader skips it.
 void Canvas3DUISystem::SetCanvas() {
     Canvas3DGroup* group = Singleton::Entities().GetSingleton<Canvas3DGroup>();
     if (!group || group->canvasList.empty()) {
-        Engine::Log::Error("no Canvas3DGroup with canvases in the scene: the blocks have no canvas");
-        return;
+        throw std::runtime_error("no Canvas3DGroup with canvases in the scene: the blocks have no canvas");
     }
     float aspect = GetAspectRatio();
     for (const auto& c : group->canvasList) SetActive(c.Get(), false);
@@ -59,9 +60,11 @@ void Canvas3DUISystem::SetCanvas() {
     i = std::min(i, group->canvasList.size() - 1);
     group->CurrentCanvas = group->canvasList[i];
     Canvas3D* canvas = group->CurrentCanvas.Get();
-    if (!canvas) return;
+    if (!canvas) throw std::runtime_error("canvas " + std::to_string(i) + " of the Canvas3DGroup is missing");
+    // Its grid is taken when it is first created, which activating it does.
     canvas->Object().SetActive(true);
-    if (canvas->Grid) Singleton::Entities().SetSingleton(canvas->Grid.Get());
+    if (!canvas->Grid) throw std::runtime_error("canvas '" + canvas->Object().Name() + "' has no AssemblyGrid");
+    Singleton::Entities().SetSingleton(canvas->Grid.Get());
 }
 
 void Canvas3DUISystem::OnLevelLoaded() {

@@ -3,6 +3,7 @@
 
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Fields.h"
 
 #include <cstdint>
 
@@ -28,7 +29,7 @@ public:
     template <class V>
     void Fields(V& v) {
         v("StartOffset", StartOffset);
-        v("Col", Col);
+        v("Col", Col, Engine::Within<int32_t>{1, 64});
         v("CellSize", CellSize);
         v("Spacing", Spacing);
         v("validate", validate);

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace Fennel {
@@ -24,7 +25,13 @@ using Engine::Vec2i;
 using Engine::Vec3;
 
 // The floor only when it is strictly nearer; so halves go up (2.5 -> 3, -2.5 -> -2).
+// Far-off or undefined positions (a ray that hit nothing sensible) saturate to a
+// cell far outside any grid rather than overflowing the integer.
 int32_t RoundHalfUp(float v) {
+    constexpr float kFar = 1e9f;
+    if (std::isnan(v)) return -static_cast<int32_t>(kFar);
+    if (v > kFar) return static_cast<int32_t>(kFar);
+    if (v < -kFar) return -static_cast<int32_t>(kFar);
     float lo = std::floor(v), hi = std::ceil(v);
     return static_cast<int32_t>(v - lo < hi - v ? lo : hi);
 }

@@ -40,28 +40,38 @@ int32_t LevelCount() {
     return main ? static_cast<int32_t>(main->LevelPrefabs.size()) : 0;
 }
 
-// Puts level `index` into the scene; false (with the reason logged) when it cannot.
-bool InstantiateLevel(int32_t index) {
+// Puts level `index` into the scene and raises OnLevelLoaded; false (with the
+// reason logged) when the level does not load or cannot be prepared: it has no
+// Level, or a listener of OnLevelLoaded fails on it. A level left half-prepared
+// is destroyed again.
+bool LoadAndPrepare(int32_t index) {
     Main* main = Singleton::Entities().GetSingleton<Main>();
     if (!main || index < 0 || static_cast<size_t>(index) >= main->LevelPrefabs.size()) {
         Engine::Log::Error("level " + std::to_string(index) + " is not in the level list");
         return false;
     }
-    const Engine::TemplateRef& level = main->LevelPrefabs[static_cast<size_t>(index)];
-    if (Engine::Instantiate(level)) return true;
-    Engine::Log::Error("level " + std::to_string(index) + " (" + level.path + ") does not load; it is skipped");
+    const Engine::TemplateRef& ref = main->LevelPrefabs[static_cast<size_t>(index)];
+    const std::string name = "level " + std::to_string(index) + " (" + ref.path + ".json)";
+    Engine::SceneObject* root = Engine::Instantiate(ref);
+    if (!root) {
+        Engine::Log::Error(name + " does not load; it is skipped");
+        return false;
+    }
+    Level* level = Singleton::Entities().GetSingleton<Level>();
+    std::string failure;
+    if (!level || &level->Object() != root) {
+        failure = "it has no Level component on its root object";
+    } else {
+        try {
+            Singleton::Events().OnLevelLoaded.Invoke();
+            return true;
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+    }
+    Engine::Log::Error(name + " cannot be prepared (" + failure + "); it is skipped");
+    Engine::Destroy(*root);
     return false;
-}
-
-// Counts the current level as played and returns the one that follows it.
-int32_t SkipLevel() {
-    SaveData* data = TheSaveData();
-    if (!data) return -1;
-    if (data->LevelNum < INT32_MAX) ++data->LevelNum;
-    int32_t index = GameRuleSystem::GetNextLevelIndexFromSaveData(data->LevelNum, LevelCount());
-    data->PrevLevelIndex = index;
-    Singleton::Events().Save.Invoke();
-    return index;
 }
 
 int32_t CurrentLevelId() {
@@ -150,26 +160,37 @@ void GameRuleSystem::StartLoading(int32_t levelIndex) {
 
 Engine::Routine GameRuleSystem::LoadLevel(int32_t levelIndex, float delay) {
     co_await Engine::Wait(delay);
-    if (CommonFennelHC::FadeManager* fade = CommonFennelHC::FadeManager::Instance()) {
-        co_await fade->CorClose(FadeDuration, false);
-    }
-    Singleton::Events().SetUI.Invoke(UIState::Start);
-    if (Level* old = Singleton::Entities().GetSingleton<Level>()) Engine::Destroy(old->Object());
-    co_await Engine::Wait(DestroyWait);
-    // A level that does not load is skipped as if it had been played, so a broken
-    // file costs the player one level, not the game; each level is tried once.
-    for (int32_t tried = 0; tried < std::max(LevelCount(), 1); ++tried) {
-        if (InstantiateLevel(levelIndex)) {
-            Singleton::Events().OnLevelLoaded.Invoke();
-            break;
+    CommonFennelHC::FadeManager* fade = CommonFennelHC::FadeManager::Instance();
+    if (fade) co_await fade->CorClose(FadeDuration, false);
+    // Whatever goes wrong in between, the fade opens again: the screen is never left covered.
+    try {
+        Singleton::Events().SetUI.Invoke(UIState::Start);
+        if (Level* old = Singleton::Entities().GetSingleton<Level>()) Engine::Destroy(old->Object());
+        co_await Engine::Wait(DestroyWait);
+        // A level that cannot be loaded or prepared is skipped for the next one in
+        // the list; the progress counted so far stays as it was. Each level is
+        // tried once; a skipped one has left the registry before the next is tried.
+        const int32_t count = LevelCount();
+        bool loaded = false;
+        for (int32_t tried = 0; tried < count && !loaded; ++tried) {
+            loaded = LoadAndPrepare(levelIndex);
+            if (loaded) {
+                // Retry reloads the level being played.
+                if (SaveData* data = Singleton::Entities().GetSingleton<SaveData>()) data->PrevLevelIndex = levelIndex;
+            } else {
+                levelIndex = (std::max(levelIndex, 0) + 1) % count;
+                co_await Engine::NextFrame();
+            }
         }
-        if (tried + 1 == LevelCount()) {
+        if (count == 0) {
+            Engine::Log::Error("the level list (Main.LevelPrefabs) is empty: there is no level to play");
+        } else if (!loaded) {
             Engine::Log::Error("no level in the level list loads");
-            break;
         }
-        levelIndex = SkipLevel();
+    } catch (const std::exception& e) {
+        Engine::Log::Error(std::string("loading a level failed: ") + e.what());
     }
-    if (CommonFennelHC::FadeManager* fade = CommonFennelHC::FadeManager::Instance()) co_await fade->CorOpen(FadeDuration);
+    if (fade) co_await fade->CorOpen(FadeDuration);
 }
 
 void GameRuleSystem::BootMainScene() {

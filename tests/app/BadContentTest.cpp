@@ -135,31 +135,35 @@ protected:
                                 ("fennel-broken-levels-" + std::to_string(::getpid()));
 };
 
-TEST_F(BrokenLevelListTest, LevelsThatDoNotLoadAreSkippedAsIfPlayed) {
+// A level that does not load is skipped for the next one in the list, and the
+// progress counted stays what the player won: a file that fails once (or is
+// mended by an update) is played when its turn comes again.
+TEST_F(BrokenLevelListTest, LevelsThatDoNotLoadAreSkippedWithoutCountingThemAsWon) {
     UseLevels({"broken/WrongNumber", "levels/A", "broken/MissingTemplate", "broken/SelfInclude", "levels/B"});
     Boot();
     WaitForLoad();
     ASSERT_NE(nullptr, CurrentLevel());
     EXPECT_EQ(1, CurrentLevel()->ID);
-    EXPECT_EQ(1, Save().LevelNum);
+    EXPECT_EQ(0, Save().LevelNum);
     EXPECT_EQ(1, Save().PrevLevelIndex);
-    EXPECT_EQ(1u, log.Count(Engine::LogLevel::Error, "level 0 (broken/WrongNumber) does not load; it is skipped"));
+    EXPECT_EQ(1u, log.Count(Engine::LogLevel::Error, "level 0 (broken/WrongNumber.json) does not load; it is skipped"));
 
-    // Won: the next two do not load either, so the one after them comes.
-    ++Save().LevelNum;
+    // Won twice: the third in the list and the two after it do not load, so the last one comes.
+    Save().LevelNum = 2;
     Events().OnNextButtonClicked.Invoke();
     WaitForLoad();
     ASSERT_NE(nullptr, CurrentLevel());
     EXPECT_EQ(2, CurrentLevel()->ID);
-    EXPECT_EQ(4, Save().LevelNum);
+    EXPECT_EQ(2, Save().LevelNum);
     EXPECT_EQ(4, Save().PrevLevelIndex);
-    EXPECT_NE(std::string::npos, StoredRecord().find("\"LevelNum\":4"));
+    EXPECT_NE(std::string::npos, StoredRecord().find("\"LevelNum\":2"));
 
     // Retry stays on the level that loaded.
     Events().OnRetryButtonClicked.Invoke();
     WaitForLoad();
     ASSERT_NE(nullptr, CurrentLevel());
     EXPECT_EQ(2, CurrentLevel()->ID);
+    EXPECT_EQ(2, Save().LevelNum);
 }
 
 TEST_F(BrokenLevelListTest, ALevelListWhereNothingLoadsIsAnErrorNotACrash) {
