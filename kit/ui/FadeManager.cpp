@@ -59,14 +59,16 @@ Engine::Routine FadeManager::OpenAndWait(Engine::Ref<FadeManager> self, float du
     if (!self) co_return;
     auto opened = std::make_shared<bool>(false);
     self->Open([opened] { *opened = true; }, dur);
-    while (!*opened) co_await Engine::NextFrame();
+    while (!*opened)
+        co_await Engine::NextFrame();
 }
 
 Engine::Routine FadeManager::CloseAndWait(Engine::Ref<FadeManager> self, float dur, bool isShowLoadingObj) {
     if (!self) co_return;
     auto closed = std::make_shared<bool>(false);
     self->Close([closed] { *closed = true; }, dur, isShowLoadingObj);
-    while (!*closed) co_await Engine::NextFrame();
+    while (!*closed)
+        co_await Engine::NextFrame();
 }
 
 }  // namespace CommonFennelHC

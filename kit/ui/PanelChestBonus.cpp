@@ -74,7 +74,8 @@ void PanelChestBonus::Setup(const PanelChestBonusInfo::BaseInfo& baseInfo,
     const int rewards = static_cast<int>(chestInfos.size());
     if (rewards < chests) {
         Engine::Log::Error("PanelChestBonus '" + Object().Name() + "': " + std::to_string(chests) +
-                           " chests but " + std::to_string(rewards) + " rewards; it ends after the last reward");
+                           " chests but " + std::to_string(rewards) +
+                           " rewards; it ends after the last reward");
     }
     remainOpenCountTotal = std::min(chests, rewards);
     if (remainKeyDisplay) remainKeyDisplay->Set(openCountPerWave);

@@ -224,9 +224,9 @@ TEST_F(ChestBonusTest, FewerRewardsThanChestsEndWithTheLastRewardAndTheDoneButto
         done = 0;
         log.Clear();
         Begin(Infos(std::vector<int>(static_cast<size_t>(c.rewards), 1)));
-        EXPECT_EQ(1u, log.Count(Engine::LogLevel::Error,
-                                "PanelChestBonus 'panel': 9 chests but " + std::to_string(c.rewards) +
-                                    " rewards; it ends after the last reward"));
+        EXPECT_EQ(1u, log.Count(Engine::LogLevel::Error, "PanelChestBonus 'panel': 9 chests but " +
+                                                             std::to_string(c.rewards) +
+                                                             " rewards; it ends after the last reward"));
         bool offered = false;
         for (int chest = 0; chest < c.rewards; ++chest) {
             if (chest == 4) {
