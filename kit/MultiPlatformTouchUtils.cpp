@@ -80,7 +80,8 @@ TouchInfo MultiPlatformTouchUtils::GetTouchWithGUI(int i) {
     }
     const Engine::Touch* t = DeviceTouch(i);
     if (t == nullptr) return TouchInfo::None;
-    // The engine names pointers by finger id.
+    // The UI names pointers by finger id, and a finger's id is not its place in
+    // the list once an earlier finger has lifted: ask about this touch's own id.
     if (t->phase == Engine::TouchPhase::Began) checkObjCovering(t->fingerId);
     return isObjCovering ? TouchInfo::None : FromPhase(t->phase);
 }

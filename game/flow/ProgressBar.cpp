@@ -45,9 +45,9 @@ void ProgressBar::Set(float value, float sec) { StartRoutine(TimedSet(this, valu
 
 Engine::Routine ProgressBar::TimedSet(ProgressBar* bar, float value, float sec) {
     bar->rate = value;
-    const float startInset = bar->preProgress;
-    co_await bar->ScalableFloatLerp(sec, [bar, startInset](float t) {
-        float inset = Engine::Lerp(startInset, bar->widthMask * (1.0f - bar->rate), t);
+    co_await bar->ScalableFloatLerp(sec, [bar](float t) {
+        // The start is read at each step: a timed set that ends meanwhile moves it.
+        float inset = Engine::Lerp(bar->preProgress, bar->widthMask * (1.0f - bar->rate), t);
         bar->setRectTranMaskRight(inset);
         // From the cursor's own last place each frame: it eases in toward the target.
         bar->PlaceCursor(Engine::Lerp(bar->cursorPos.x, bar->BeginX() + bar->distCursor * bar->rate, t));
@@ -59,8 +59,11 @@ Engine::Routine ProgressBar::ScalableFloatLerp(float duration, std::function<voi
     float elapsed = 0.0f;
     for (;;) {
         elapsed += Engine::Time::Delta();
-        callback(elapsed / duration);
-        if (elapsed > duration) {
+        // No duration in a frame of no time (time paused, or before the first
+        // frame) would be 0 / 0: such an animation is already over.
+        const bool instant = duration == 0.0f && elapsed == 0.0f;
+        callback(instant ? 1.0f : elapsed / duration);
+        if (elapsed > duration || instant) {
             callback(1.0f);
             co_return;
         }

@@ -36,7 +36,8 @@ public:
     static void setStretchedRectOffset(Engine::UiRect& rect, float left, float top, float right, float bottom);
     void setRectTranMaskRight(float right);
     // Calls `callback` each frame with the elapsed fraction, from the frame it starts
-    // in, then with 1 once the duration has passed.
+    // in, then with 1 once the duration has passed. A duration of 0 in a frame of no
+    // time is over at once: 1, then 1.
     Engine::Routine ScalableFloatLerp(float duration, std::function<void(float)> callback);
 
     template <class V>

@@ -46,11 +46,11 @@ Engine::Routine BarGauge::Set(float value, float sec) {
 Engine::Routine BarGauge::AnimatedSet(Engine::Ref<BarGauge> self, float value, float sec) {
     if (!self) co_return;
     self->rate = value;
-    const float from = self->preProgress;
-    co_await ScalableFloatLerp(sec, [self, from](float t) {
+    co_await ScalableFloatLerp(sec, [self](float t) {
         if (!self) return;
         BarGauge& g = *self;
-        g.setRectTranMaskRight(Engine::Lerp(from, g.widthMask * (1.0f - g.rate), t));
+        // The start is read at each step: an animated set that ends meanwhile moves it.
+        g.setRectTranMaskRight(Engine::Lerp(g.preProgress, g.widthMask * (1.0f - g.rate), t));
         g.cursorPos.x = Engine::Lerp(g.cursorPos.x, g.BeginX() + g.distCursor * g.rate, t);
         g.PlaceCursor(g.cursorPos.x);
     });
@@ -72,8 +72,11 @@ Engine::Routine BarGauge::ScalableFloatLerp(float duration, std::function<void(f
     float elapsed = 0.0f;
     while (true) {
         elapsed += Engine::Time::Delta();
-        action(elapsed / duration);
-        if (duration < elapsed) {
+        // No duration in a frame of no time (time paused, or before the first
+        // frame) would be 0 / 0: such a feed is already over.
+        const bool instant = duration == 0.0f && elapsed == 0.0f;
+        action(instant ? 1.0f : elapsed / duration);
+        if (duration < elapsed || instant) {
             action(1.0f);
             co_return;
         }

@@ -46,7 +46,8 @@ public:
     void setRectTranMaskRight(float right);
     static void setStretchedRectOffset(Engine::UiRect& rectT, float left, float top, float right,
                                        float bottom);
-    // Feeds `action` elapsed / duration each frame, then exactly 1 once past the duration.
+    // Feeds `action` elapsed / duration each frame, then exactly 1 once past the
+    // duration. A duration of 0 in a frame of no time is over at once: 1, then 1.
     static Engine::Routine ScalableFloatLerp(float duration, std::function<void(float)> action);
 
 protected:

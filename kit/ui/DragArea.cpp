@@ -15,8 +15,9 @@ void DragArea::OnBeginDrag(const Engine::PointerEvent& e) {
     if (!isEnable_) return;
     calledBeginDrag_ = true;
     if (cbDragBegin) cbDragBegin(ScreenPoint(e));
+    // The delta is left as the last drag left it: the engine follows a drag's
+    // beginning at once with its first drag event, which renews it.
     dragingPos = prevDragingPos = ScreenPoint(e);
-    deltaDragVec = Engine::Vec3(0.0f);  // a flick is never decided by an earlier drag
 }
 
 void DragArea::OnDrag(const Engine::PointerEvent& e) {

@@ -6,15 +6,6 @@
 #include <memory>
 
 namespace CommonFennelHC {
-namespace {
-
-// A finished-flag shared with the fade's callback: the routine waiting on it may
-// be gone before the fade ends.
-Engine::Routine WaitFor(std::shared_ptr<bool> done) {
-    while (!*done) co_await Engine::NextFrame();
-}
-
-}  // namespace
 
 FadeManager* FadeManager::Instance() {
     if (instance) return instance.Get();
@@ -54,15 +45,30 @@ void FadeManager::Close(Callback cb, float dur, bool isShowLoadingObj) {
 }
 
 Engine::Routine FadeManager::CorOpen(float dur) {
-    auto opened = std::make_shared<bool>(false);
-    Open([opened] { *opened = true; }, dur);
-    return WaitFor(opened);
+    return OpenAndWait(this, dur);
 }
 
 Engine::Routine FadeManager::CorClose(float dur, bool isShowLoadingObj) {
+    return CloseAndWait(this, dur, isShowLoadingObj);
+}
+
+// The fades start when these routines first run, not when they are made. The
+// finished flag is shared with the fade's callback: the waiting routine may be
+// gone before the fade ends.
+Engine::Routine FadeManager::OpenAndWait(Engine::Ref<FadeManager> self, float dur) {
+    if (!self) co_return;
+    auto opened = std::make_shared<bool>(false);
+    self->Open([opened] { *opened = true; }, dur);
+    while (!*opened)
+        co_await Engine::NextFrame();
+}
+
+Engine::Routine FadeManager::CloseAndWait(Engine::Ref<FadeManager> self, float dur, bool isShowLoadingObj) {
+    if (!self) co_return;
     auto closed = std::make_shared<bool>(false);
-    Close([closed] { *closed = true; }, dur, isShowLoadingObj);
-    return WaitFor(closed);
+    self->Close([closed] { *closed = true; }, dur, isShowLoadingObj);
+    while (!*closed)
+        co_await Engine::NextFrame();
 }
 
 }  // namespace CommonFennelHC

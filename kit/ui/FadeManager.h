@@ -23,7 +23,8 @@ public:
     void SetAlphaOne() override;
     void Open(Callback cb = {}, float dur = DefaultDur) override;
     void Close(Callback cb = {}, float dur = DefaultDur, bool isShowLoadingObj = false);
-    // Routines to await: they end when the fade has finished.
+    // Routines to await: the fade starts when the routine first runs, and the
+    // routine ends when the fade has finished.
     Engine::Routine CorOpen(float dur = DefaultDur);
     Engine::Routine CorClose(float dur = DefaultDur, bool isShowLoadingObj = false);
 
@@ -34,6 +35,9 @@ public:
     }
 
 private:
+    static Engine::Routine OpenAndWait(Engine::Ref<FadeManager> self, float dur);
+    static Engine::Routine CloseAndWait(Engine::Ref<FadeManager> self, float dur, bool isShowLoadingObj);
+
     static inline Engine::Ref<FadeManager> instance;
 };
 

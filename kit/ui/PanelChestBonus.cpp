@@ -1,9 +1,13 @@
 #include "kit/ui/PanelChestBonus.h"
 
+#include "engine/log/Log.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiRawImage.h"
 #include "engine/util/Delegate.h"
+
+#include <algorithm>
+#include <string>
 
 namespace CommonFennelHC::UI {
 namespace {
@@ -63,8 +67,19 @@ void PanelChestBonus::Setup(const PanelChestBonusInfo::BaseInfo& baseInfo,
     if (rareRewardImage && showcase) rareRewardImage->SetTexture(showcase->rewardTexture);
 
     openCountPerWave = remainOpenCountPerWave = baseInfo.openCountPerWave;
-    remainOpenCountTotal = chestGroup ? chestGroup->GetTotalChestCount() : 0;
+    // A chest opened after the rewards ran out would reveal nothing and never
+    // count, and the done button would never come: only chests with a reward
+    // are counted, and the bonus is over when the rewards are.
+    const int chests = chestGroup ? chestGroup->GetTotalChestCount() : 0;
+    const int rewards = static_cast<int>(chestInfos.size());
+    if (rewards < chests) {
+        Engine::Log::Error("PanelChestBonus '" + Object().Name() + "': " + std::to_string(chests) +
+                           " chests but " + std::to_string(rewards) +
+                           " rewards; it ends after the last reward");
+    }
+    remainOpenCountTotal = std::min(chests, rewards);
     if (remainKeyDisplay) remainKeyDisplay->Set(openCountPerWave);
+    if (remainOpenCountTotal == 0) ShowAllDone();
 }
 
 void PanelChestBonus::Open() {
@@ -107,7 +122,7 @@ void PanelChestBonus::onChestButton(int pushIndex, bool isRare) {
         StartRoutine(panelRewardGet->CorShow(std::move(texture), 1, {}, RarePopupDelay));
     }
     if (remainOpenCountTotal == 0) {
-        if (allDoneButton) allDoneButton->Object().SetActive(true);
+        ShowAllDone();
         return;
     }
     if (remainOpenCountPerWave == 0) {
@@ -117,6 +132,12 @@ void PanelChestBonus::onChestButton(int pushIndex, bool isRare) {
             adRewardUIUnit->StartRoutine(adRewardUIUnit->CorDisplay(AdOfferDelay));
         }
     }
+}
+
+void PanelChestBonus::ShowAllDone() {
+    // Chests left closed have no reward to reveal.
+    if (chestGroup) chestGroup->SetInteractableButtons(false);
+    if (allDoneButton) allDoneButton->Object().SetActive(true);
 }
 
 void PanelChestBonus::onButtonAdWatch() {

@@ -1,8 +1,9 @@
 #pragma once
 // The chest bonus screen: a grid of closed chests opened one per key, a row of
 // keys that empties over a wave, an ad offer for a new wave of keys when a wave
-// is used up, a done button when every chest is open, and an optional pop-up
-// for rare rewards. It only presents and reports; the owner decides what a
+// is used up, a done button when every chest is open (or, given fewer rewards
+// than chests, when every reward is out), and an optional pop-up for rare
+// rewards. It only presents and reports; the owner decides what a
 // reward is worth and whether an ad plays, and calls AddKeys after one did.
 
 #include "kit/ui/AdRewardUIUnit.h"
@@ -64,6 +65,10 @@ public:
     void onChestButton(int pushIndex, bool isRare);
     void onButtonAdWatch();
     void onButtonDone();
+
+private:
+    // Every reward is out: the closed chests stay shut and the done button shows.
+    void ShowAllDone();
 };
 
 }  // namespace CommonFennelHC::UI

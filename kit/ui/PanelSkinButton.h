@@ -2,7 +2,9 @@
 // One skin of a page. A locked skin is not interactable and shows the lock
 // background and cover; an equipped skin shows the unlock background. Drags
 // that start on the button are passed on to the DragArea above it, so a page
-// can be swiped anywhere; a press that turned into a drag is not a press.
+// can be swiped anywhere; a press that turned into a drag is not a press (the
+// pointer clicks whatever it is released over, and a swipe carries the button
+// along under the finger).
 
 #include "kit/ui/PanelSkinInfo.h"
 #include "kit/ui_animation/UIAnimBase.h"

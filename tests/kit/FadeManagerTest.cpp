@@ -198,6 +198,49 @@ TEST_F(FadeManagerTest, ACloseDuringAnOpenDropsTheOpenAndTurnsBackFromWhereItSta
     EXPECT_TRUE(Blocking());
 }
 
+// Makes both fade routines first, then awaits them in turn, as a level swap
+// would, noting the screen as each one ends.
+Engine::Routine CloseThenOpen(FadeManager& fade, CallLog& log) {
+    auto note = [&](const char* what) {
+        log.Add(std::string(what) + " alpha " + std::to_string(fade.setColor.a) +
+                (fade.loadingObj->ActiveSelf() ? " loading" : ""));
+    };
+    Engine::Routine close = fade.CorClose(0.37f, true);
+    Engine::Routine open = fade.CorOpen(0.37f);
+    note("made");
+    co_await close;
+    note("closed");
+    co_await open;
+    note("opened");
+}
+
+class RoutineHost : public Engine::Component {};
+
+TEST_F(FadeManagerTest, TheAwaitedFadesStartWhenTheirRoutinesRunNotWhenTheyAreMade) {
+    Engine::Routine idle = fade->CorClose(0.37f);
+    Frames(3);
+    EXPECT_EQ(0.0f, Alpha()) << "a routine not yet run fades nothing";
+    EXPECT_FALSE(Blocking());
+    idle = Engine::Routine();
+
+    RoutineHost& host = Make("host").AddComponent<RoutineHost>();
+    Engine::RoutineHandle h = host.StartRoutine(CloseThenOpen(*fade, calls));
+    EXPECT_TRUE(Blocking());
+    EXPECT_GT(Alpha(), 0.0f) << "the close took its first step";
+    std::vector<int> endedAt;
+    for (int frame = 1; frame <= 100 && scene.Routines().IsRunning(h); ++frame) {
+        const size_t before = calls.calls.size();
+        Frames(1);
+        if (calls.calls.size() > before) endedAt.push_back(frame);
+    }
+    EXPECT_EQ((std::vector<std::string>{"made alpha 0.000000", "closed alpha 1.000000 loading",
+                                        "opened alpha 0.000000"}),
+              calls.calls);
+    // 24 ticks each; a waiter sees its fade's end in the frame after.
+    EXPECT_EQ((std::vector<int>{25, 50}), endedAt) << "one full fade after the other";
+    EXPECT_FALSE(Blocking());
+}
+
 TEST_F(FadeManagerTest, TheSimpleFadeBuildsItsOwnBlackOverlayAndStartsClosed) {
     FadeManagerSimple* simple = FadeManagerSimple::Instance();
     ASSERT_NE(nullptr, simple);

@@ -79,6 +79,39 @@ TEST_F(BarGaugeTest, TheProgressFeedCanPassOneBeforeItsFinalOne) {
     EXPECT_EQ(1.0f, fed[3]);
 }
 
+TEST_F(BarGaugeTest, AFeedOfNoDurationWhilePausedIsOverAtOnce) {
+    Engine::Time::SetScale(0.0f);
+    Run(1);
+    std::vector<float> fed;
+    Engine::RoutineHandle h =
+        gauge.StartRoutine(BarGauge::ScalableFloatLerp(0.0f, [&](float t) { fed.push_back(t); }));
+    EXPECT_EQ((std::vector<float>{1.0f, 1.0f}), fed) << "not 0 / 0";
+    EXPECT_FALSE(gauge.GetScene().Routines().IsRunning(h));
+
+    // The cursor eases from its own last place, so one bad step would lose it for good.
+    gauge.StartRoutine(gauge.Set(0.5f, 0.0f));
+    Run(3);
+    Engine::Time::SetScale(1.0f);
+    EXPECT_FLOAT_EQ(200.0f, RightInset());
+    EXPECT_FLOAT_EQ(360.0f, CursorX());
+    gauge.StartRoutine(gauge.Set(1.0f, 0.05f));
+    Run(10);
+    EXPECT_FLOAT_EQ(0.0f, RightInset());
+    EXPECT_FLOAT_EQ(560.0f, CursorX());
+}
+
+TEST_F(BarGaugeTest, AnAnimatedSetEndingDuringAnotherMovesTheOthersStart) {
+    gauge.StartRoutine(gauge.Set(0.5f, 0.02f));  // two frames
+    gauge.StartRoutine(gauge.Set(0.25f, 0.1f));  // six frames, from empty; both now aim at 0.25
+    EXPECT_NEAR(400.0f - 100.0f / 6.0f, RightInset(), 1e-3f);
+    Run(1);  // the first ends on 0.25 and records its inset, 300, as the start
+    EXPECT_FLOAT_EQ(300.0f, gauge.preProgress);
+    EXPECT_FLOAT_EQ(300.0f, RightInset()) << "the second goes on from 300 to 300, not from 400";
+    Run(10);
+    EXPECT_FLOAT_EQ(300.0f, RightInset());
+    EXPECT_FLOAT_EQ(260.0f, CursorX());
+}
+
 class ImageGaugeTest : public UiFixture {
 protected:
     ImageGauge& MakeGauge(const std::string& name, std::shared_ptr<Engine::UiMaterial> shared) {

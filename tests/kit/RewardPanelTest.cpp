@@ -213,6 +213,48 @@ TEST_F(ChestBonusTest, FourKeysAWaveOverNineChests) {
     EXPECT_FALSE(panelObject.ActiveSelf());
 }
 
+TEST_F(ChestBonusTest, FewerRewardsThanChestsEndWithTheLastRewardAndTheDoneButton) {
+    struct Case {
+        int rewards;
+        bool adOffered;  // the fourth key went before the rewards ran out
+    };
+    for (const Case& c : {Case{6, true}, Case{4, false}, Case{1, false}, Case{0, false}}) {
+        SCOPED_TRACE(c.rewards);
+        revealed.clear();
+        done = 0;
+        log.Clear();
+        Begin(Infos(std::vector<int>(static_cast<size_t>(c.rewards), 1)));
+        EXPECT_EQ(1u, log.Count(Engine::LogLevel::Error, "PanelChestBonus 'panel': 9 chests but " +
+                                                             std::to_string(c.rewards) +
+                                                             " rewards; it ends after the last reward"));
+        bool offered = false;
+        for (int chest = 0; chest < c.rewards; ++chest) {
+            if (chest == 4) {
+                offered = panel.adRewardUIUnit->Object().ActiveSelf();
+                Run(60);
+                WatchAd();
+            }
+            Open(chest);
+        }
+        EXPECT_EQ(c.adOffered, offered);
+        EXPECT_EQ(static_cast<size_t>(c.rewards), revealed.size());
+        EXPECT_TRUE(panel.allDoneButton->Object().ActiveSelf()) << "the bonus can finish";
+        EXPECT_FALSE(panel.adRewardUIUnit->Object().ActiveSelf()) << "no ad for keys with nothing to open";
+        for (int chest = c.rewards; chest < 9; ++chest) {
+            EXPECT_FALSE(chests[static_cast<size_t>(chest)].button->IsInteractable()) << chest;
+            Open(chest);
+        }
+        Run(60);
+        EXPECT_EQ(static_cast<size_t>(c.rewards), revealed.size()) << "the closed chests stay shut";
+        for (int chest = c.rewards; chest < 9; ++chest)
+            EXPECT_TRUE(chests[static_cast<size_t>(chest)].image->objImageClose->ActiveSelf());
+        EXPECT_EQ(1u, log.Count(Engine::LogLevel::Error)) << "only the setup's report";
+        panel.allDoneButton->Click();
+        EXPECT_EQ(1, done);
+        EXPECT_FALSE(panelObject.ActiveSelf());
+    }
+}
+
 TEST_F(ChestBonusTest, TheShowcaseIsTheFirstRareRewardElseTheLargestCount) {
     Begin(Infos({1, 9, 2, 9, 4, 6, 7, 8, 3}));
     EXPECT_EQ(panel.chestGroup->infos[1].rewardTexture, panel.rareRewardImage->GetTexture())

@@ -191,6 +191,30 @@ TEST_F(SkinPanelTest, OnlyALastStepOfMoreThanSevenPixelsIsAFlick) {
     }
 }
 
+TEST_F(SkinPanelTest, EachDragDecidesItsOwnFlick) {
+    Begin();
+    Swipe(kGap, {-10, -10, -12});
+    Settle();
+    ASSERT_EQ(1, pager.currIndex);
+    // Just past the drag threshold: the drag begins and ends without a step of its
+    // own, so the flick of the drag before must not count again.
+    Swipe(kGap, {6});
+    Settle();
+    EXPECT_EQ(1, pager.currIndex);
+    EXPECT_FLOAT_EQ(pager.fixPosList[1].x, StripX());
+}
+
+TEST_F(SkinPanelTest, APressThatTurnsIntoADragIsNoPressButTheNextTapIs) {
+    Begin();
+    Swipe(kFirstSkin, {-8, 8});  // released over the same skin
+    Settle();
+    EXPECT_EQ(0, pager.currIndex);
+    EXPECT_TRUE(calls.calls.empty());
+    script.Tap(driver.FrameIndex(), kFirstSkin);
+    Run(3);
+    EXPECT_EQ((std::vector<std::string>{"skin 1"}), calls.calls);
+}
+
 TEST_F(SkinPanelTest, AFlickRightOnTheFirstPageGlidesBackToIt) {
     Begin();
     Swipe(kGap, {10, 10, 12});

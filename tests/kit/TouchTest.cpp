@@ -150,6 +150,35 @@ TEST_F(TouchTest, ATouchThatBeginsOnTheUiIsHiddenForItsWholeLife) {
     EXPECT_EQ(2, recorder.Count("moved"));
 }
 
+TEST_F(TouchTest, TheUiTestAsksAboutTheBeginningFingerNotAboutItsPlaceInTheList) {
+    // Finger 0 goes down, finger 1 beside it, finger 0 lifts; the next touch
+    // takes finger id 0 again but comes second in the list, where finger 1 is.
+    Engine::Canvas& canvas = MakeCanvas("canvas");
+    MakeImage("button", canvas.Object(), Vec2(0, 0), Vec2(200, 200));
+    const Vec2 onUi(360, 640), beside(360, 200);
+    struct Case {
+        Vec2 first, second, third;
+        TouchInfo thirdSeen;  // what the second place reports as the third touch begins
+    };
+    const Case cases[] = {
+        {onUi, beside, onUi, TouchInfo::None},     // begins on the UI: hidden
+        {beside, onUi, beside, TouchInfo::Began},  // begins beside it: seen
+    };
+    for (const Case& c : cases) {
+        script.Clear();
+        const uint64_t f = driver.FrameIndex();
+        script.Press(f, c.first, 0).Press(f + 1, c.second, 1).Release(f + 3, c.first, 0);
+        script.Press(f + 5, c.third, 2).Release(f + 8, c.third, 2).Release(f + 8, c.second, 1);
+        Run(5);
+        ASSERT_EQ(1, Engine::Input::TouchCount());
+        Run(1);
+        ASSERT_EQ(2, Engine::Input::TouchCount());
+        ASSERT_EQ(0, Engine::Input::GetTouch(1).fingerId);
+        EXPECT_EQ(c.thirdSeen, recorder.info2);
+        Run(5);
+    }
+}
+
 TEST_F(TouchTest, TheHeldMouseIsTheFirstFingerAndMovesEveryFrame) {
     MouseFrame(true);
     EXPECT_TRUE(MultiPlatformTouchUtils::IsEditorMouse());

@@ -92,6 +92,7 @@ TEST_F(ProgressBarTest, ScalableFloatLerpStepsWithScaledFrameTime) {
         {"shorter than a frame", 0.01f, 1.0f, {{f / 0.01f, 1.0f}}},
         {"three frames", 0.04f, 1.0f, {{f / 0.04f}, {2 * f / 0.04f}, {3 * f / 0.04f, 1.0f}}},
         {"half speed", 0.02f, 0.5f, {{0.5f * f / 0.02f}, {f / 0.02f}, {1.5f * f / 0.02f, 1.0f}}},
+        {"no duration while paused", 0.0f, 0.0f, {{1.0f, 1.0f}}},  // over at once, not 0 / 0
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,6 +136,33 @@ TEST_F(ProgressBarTest, ATimedSetStartsFromTheLastTimedSetNotFromPlainSets) {
     EXPECT_FLOAT_EQ(400.0f, Inset());
     EXPECT_FLOAT_EQ(BeginX(), CursorX());
     EXPECT_FLOAT_EQ(400.0f, bar->preProgress);
+}
+
+TEST_F(ProgressBarTest, ATimedSetOfNoDurationWhilePausedLandsOnItsValue) {
+    // The cursor eases from its own last place, so one bad step would lose it for good.
+    Engine::Time::SetScale(0.0f);
+    Frames(1);
+    bar->Set(0.5f, 0.0f);
+    Frames(3);
+    EXPECT_FLOAT_EQ(200.0f, Inset());
+    EXPECT_FLOAT_EQ(BeginX() + 200.0f, CursorX());
+    Engine::Time::SetScale(1.0f);
+    bar->Set(0.25f, 0.05f);
+    Frames(10);
+    EXPECT_FLOAT_EQ(300.0f, Inset());
+    EXPECT_FLOAT_EQ(BeginX() + 100.0f, CursorX());
+}
+
+TEST_F(ProgressBarTest, ATimedSetEndingDuringAnotherMovesTheOthersStart) {
+    bar->Set(0.5f, 0.02f);  // two frames
+    bar->Set(0.25f, 0.1f);  // six frames, from the empty bar; both now aim at 0.25
+    EXPECT_NEAR(400.0f - 100.0f / 6.0f, Inset(), 1e-3f);
+    Frames(1);  // the first ends on 0.25 and records its inset, 300, as the start
+    EXPECT_FLOAT_EQ(300.0f, bar->preProgress);
+    EXPECT_FLOAT_EQ(300.0f, Inset()) << "the second goes on from 300 to 300, not from 400";
+    Frames(10);
+    EXPECT_FLOAT_EQ(300.0f, Inset());
+    EXPECT_FLOAT_EQ(BeginX() + 100.0f, CursorX());
 }
 
 }  // namespace
