@@ -5,6 +5,8 @@
 namespace Fennel::App {
 namespace {
 
+constexpr double kMaxFrameDelta = 1.0;  // seconds: longer frames would only be cut to the engine's cap
+
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
     const char* end = text.data() + text.size();
@@ -17,7 +19,7 @@ bool ParseNumber(const std::string& text, T& out) {
 std::string Usage() {
     return "usage: fennel [--headless] [--frames N] [--seed S] [--frame-delta SECONDS] [--store FILE]\n"
            "              [--screenshot OUT.png] [--size WIDTHxHEIGHT]\n"
-           "       fennel --validate FILE...\n"
+           "       fennel --validate [FILE...]\n"
            "       fennel --headless --script FILE.json [--report OUT.json] [--screenshot OUT.png]\n"
            "       fennel --headless --autoplay [--report OUT.json]\n"
            "       fennel --record-npc LEVEL --script FILE.json\n"
@@ -28,10 +30,11 @@ std::string Usage() {
            "  --screenshot FILE   write the last frame as a PNG (offscreen when headless)\n"
            "  --size WxH          window or screen size in pixels (default 720x1280)\n"
            "  --seed S            seed of the shared random generator (default 1)\n"
-           "  --frame-delta SEC   seconds per headless frame (default 1/60)\n"
+           "  --frame-delta SEC   seconds per headless frame, above 0 and at most 1 (default 1/60)\n"
            "  --content DIR       the scene data folder (default: the game's content/)\n"
            "  --store FILE        the player's progress file (default: $XDG_DATA_HOME/fennel/player.sqlite3)\n"
-           "  --validate FILE...  check scene and level files, print every error, exit 0 when all load\n"
+           "  --validate [FILE...] check scene data files (all of the content folder when none is named),\n"
+           "                      print every error, exit 0 when all are sound\n"
            "  --script FILE       play a scripted session (docs/scripting.md)\n"
            "  --report FILE       write the session's or the autoplay's report here\n"
            "  --autoplay          race every level's stored solution (must win) and weak car (must lose)\n"
@@ -74,8 +77,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
             }
         } else if (a == "--frame-delta") {
             const std::string* v = value("--frame-delta");
-            if (!v || !ParseNumber(*v, o.frameDelta) || !(o.frameDelta > 0.0)) {
-                if (v) error = "--frame-delta needs a positive number of seconds, got '" + *v + "'";
+            if (!v || !ParseNumber(*v, o.frameDelta) || !(o.frameDelta > 0.0) || !(o.frameDelta <= kMaxFrameDelta)) {
+                if (v) error = "--frame-delta needs a number of seconds above 0 and at most 1, got '" + *v + "'";
                 return std::nullopt;
             }
         } else if (a == "--screenshot") {
@@ -133,11 +136,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
             }
             o.store = *v;
         } else if (a == "--validate") {
-            while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.validate.push_back(args[++i]);
-            if (o.validate.empty()) {
-                error = "--validate needs at least one file";
-                return std::nullopt;
-            }
+            o.validate = true;
+            while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.validateFiles.push_back(args[++i]);
         } else {
             error = "unknown option '" + a + "'";
             return std::nullopt;

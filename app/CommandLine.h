@@ -18,7 +18,8 @@ struct Options {
     std::string screenshot;          // write the last frame here as a PNG
     int width = 720;                 // window or screen pixels
     int height = 1280;
-    std::vector<std::string> validate;  // files to check instead of playing
+    bool validate = false;                   // check scene data instead of playing
+    std::vector<std::string> validateFiles;  // the files to check; none: the whole content folder
     std::string script;              // a scripted session to play (headless)
     std::string report;              // where its report goes (stdout when empty)
     bool autoplay = false;           // race every level's stored solution and weak car

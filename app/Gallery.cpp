@@ -446,6 +446,8 @@ private:
     uint64_t frame_ = 0;
 };
 
+}  // namespace
+
 void RegisterGalleryComponents() {
     Engine::ComponentRegistry& registry = Engine::ComponentRegistry::Global();
     Engine::RegisterRenderComponents(registry);
@@ -458,6 +460,8 @@ void RegisterGalleryComponents() {
         .AlsoAs<GalleryDrawLine, CommonFennelHC::DrawLine>()
         .AlsoAs<GalleryDrawLine, CommonFennelHC::TouchManager>();
 }
+
+namespace {
 
 void ClickChest(GalleryController& c, size_t chest) {
     if (!c.chestPanel || !c.chestPanel->chestGroup) return;

@@ -17,5 +17,7 @@ namespace Fennel::App {
 int RunGallery(bool headless, const std::string& screenshot, uint64_t frames);
 // The same on a named page: "chests", "skins", "gauges" or "draw".
 int RunGallery(bool headless, const std::string& screenshot, uint64_t frames, const std::string& page);
+// The component types the gallery's scene data uses (the kit's and its own).
+void RegisterGalleryComponents();
 
 }  // namespace Fennel::App

@@ -3,6 +3,8 @@
 #include "app/ScriptRunner.h"
 
 #include "core/Level.h"
+#include "core/Main.h"
+#include "core/MainUI.h"
 #include "core/PlayerBlocksParent.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/Template.h"
@@ -13,11 +15,17 @@
 #include "game/assembly/PickupBlock.h"
 #include "game/car/Parts.h"
 
-#include <fstream>
+#include "engine/render/Image.h"
+#include "engine/scene/JsonInput.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/SpriteSheet.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
-#include <sstream>
 
 namespace Fennel::App {
 namespace {
@@ -72,6 +80,7 @@ private:
     }
     const Footprint* BlockTemplate(const Engine::TemplateRef& ref);
     void CheckModel(const Footprint& block, const std::string& where, const std::string& name);
+    void CheckLevelList();
     void CheckVariants();
     void CheckPlayerStart(const Variant& v);
     void CheckOpponent(const Variant& v);
@@ -221,13 +230,51 @@ void Checker::CheckOpponent(const Variant& v) {
     }
 }
 
+// The main scene's level list: levels the game can play (missing files and
+// templates that are no level are skipped by the game, but are faults here).
+void Checker::CheckLevelList() {
+    for (Main* main : All<Main>()) {
+        const std::string where = Where(*main) + "/LevelPrefabs";
+        if (main->LevelPrefabs.empty()) Fail(where, "the level list is empty: there is no level to play");
+        for (size_t i = 0; i < main->LevelPrefabs.size(); ++i) {
+            const std::string& path = main->LevelPrefabs[i].path;
+            const std::string at = where + "/" + std::to_string(i);
+            std::string error;
+            if (!Engine::TemplateLibrary::Global().Exists(path, error)) {
+                Fail(at, error);
+                continue;
+            }
+            const Engine::Template* t = Engine::TemplateLibrary::Global().Parse(path, error);
+            if (!t || !t->Valid()) {
+                Fail(at, "level '" + path + "' does not load (its own errors say why)");
+                continue;
+            }
+            Built b;
+            b.inspection = Engine::BuildForInspection(*t, *b.scene);
+            if (b.inspection.roots.size() != 1 || !b.inspection.roots[0]->GetComponent<Level>()) {
+                Fail(at, "'" + path + "' is not a level: its root object has no Level component");
+            }
+        }
+    }
+    if (level_.ResourcePath() == "Main.scene") {
+        for (const char* type : {"Main", "MainUI"}) {
+            size_t n = std::string(type) == "Main" ? All<Main>().size() : All<MainUI>().size();
+            if (n != 1) {
+                Fail(level_.DisplayPath(), "the main scene has " + std::to_string(n) + " " + type +
+                                               " components; the game needs exactly one");
+            }
+        }
+    }
+}
+
 std::vector<std::string> Checker::Run() {
     Engine::Scene* active = Engine::Scene::Active();
     built_.inspection = Engine::BuildForInspection(level_, *built_.scene);
     Engine::Scene::SetActive(active);
     if (!built_.inspection.errors.empty()) return built_.inspection.errors;
+    CheckLevelList();
     std::vector<Level*> levels = All<Level>();
-    if (levels.empty()) return {};
+    if (levels.empty()) return errors_;
     for (Level* l : levels) {
         if (!l->RotationPivot || !l->goalLine || !l->carAtStartPos) {
             Fail(Where(*l), "the level needs its RotationPivot, goalLine and carAtStartPos");
@@ -266,36 +313,105 @@ bool EndsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// A level's stored solution: {"solution": [steps], "weak": [steps]}, as autoplay plays them.
-std::vector<std::string> ValidateSolutionFile(const std::string& file) {
-    std::vector<std::string> errors;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return {file + ": the file cannot be read"};
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::ordered_json doc = nlohmann::ordered_json::parse(text.str(), nullptr, false);
-    if (doc.is_discarded()) return {file + ": malformed JSON"};
-    if (!doc.is_object()) return {file + ": /: expected {\"solution\": [steps], \"weak\": [steps]}"};
-    for (const char* key : {"solution", "weak"}) {
-        if (!doc.contains(key)) errors.push_back(file + ": /" + key + ": missing");
-        else CheckSteps(doc[key], file, std::string("/") + key, errors);
+bool InFolder(const std::filesystem::path& file, const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::path root = std::filesystem::weakly_canonical(Engine::TemplateLibrary::Global().ContentRoot(), ec);
+    std::filesystem::path full = std::filesystem::weakly_canonical(file, ec);
+    std::filesystem::path rel = full.lexically_relative(root);
+    return !ec && !rel.empty() && *rel.begin() == folder;
+}
+
+// A JSON file that describes sprites rather than objects.
+bool IsSpriteDescription(const std::filesystem::path& file) {
+    if (InFolder(file, "ui")) return true;
+    Engine::Json doc;
+    std::string error;
+    return Engine::ReadJsonFile(file, doc, error) && doc.is_object() && doc.contains("texture") &&
+           !doc.contains("objects");
+}
+
+std::vector<std::string> ValidatePicture(const std::filesystem::path& file) {
+    std::string error;
+    if (Engine::LoadImageFile(file.string(), &error).Empty()) return {file.string() + ": " + error};
+    return {};
+}
+
+std::vector<std::string> ValidateFont(const std::filesystem::path& file) {
+    try {
+        Engine::Font font(file.string());
+    } catch (const std::exception& e) {
+        return {file.string() + ": " + e.what()};
     }
-    for (auto it = doc.begin(); it != doc.end(); ++it) {
-        if (it.key() != "solution" && it.key() != "weak") {
-            errors.push_back(file + ": /" + it.key() + ": unknown key '" + it.key() + "' (expected: solution, weak)");
-        }
-    }
-    return errors;
+    return {};
+}
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
 }
 
 }  // namespace
 
 std::vector<std::string> ValidateLevelFile(const std::string& file) {
-    if (EndsWith(file, ".solution.json")) return ValidateSolutionFile(file);
+    if (EndsWith(file, ".solution.json")) {
+        std::vector<std::string> errors;
+        Solution solution;
+        ReadSolutionFile(file, solution, errors);
+        return errors;
+    }
     std::vector<std::string> errors = Engine::ValidateFile(file);
     if (!errors.empty()) return errors;
     std::unique_ptr<Engine::Template> t = Engine::TemplateLibrary::Global().LoadFile(file);
     return CheckLevelRules(*t);
+}
+
+FileCheck ValidateContentFile(const std::filesystem::path& file) {
+    const std::string ext = Lower(file.extension().string());
+    if (ext == ".json") {
+        if (!EndsWith(file.string(), ".solution.json") && IsSpriteDescription(file)) {
+            return {true, Engine::CheckSpriteSheetFile(file)};
+        }
+        return {true, ValidateLevelFile(file.string())};
+    }
+    if (ext == ".png" || ext == ".jpg" || ext == ".jpeg") return {true, ValidatePicture(file)};
+    if (ext == ".ttf") return {true, ValidateFont(file)};
+    return {false, {}};
+}
+
+FolderCheck ValidateContentFolder() {
+    FolderCheck result;
+    const std::filesystem::path root = Engine::TemplateLibrary::Global().ContentRoot();
+    std::error_code ec;
+    std::vector<std::filesystem::path> files;
+    std::filesystem::recursive_directory_iterator it(root, ec), end;
+    if (ec) {
+        result.errors.push_back(root.string() + ": the content folder cannot be read (" + ec.message() + ")");
+        return result;
+    }
+    for (; it != end; it.increment(ec)) {
+        if (ec) {
+            result.errors.push_back(root.string() + ": " + ec.message());
+            break;
+        }
+        if (it->is_regular_file(ec) || it->is_symlink(ec)) files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const std::filesystem::path& file : files) {
+        std::string relative = file.lexically_relative(root).generic_string(), error;
+        // The game never reads through a link that leads out of the folder.
+        if (Engine::TemplateLibrary::Global().InsideContent(relative, error).empty()) {
+            result.errors.push_back(file.string() + ": " + error);
+            continue;
+        }
+        FileCheck check = ValidateContentFile(file);
+        if (!check.read) {
+            result.skipped.push_back(file.string());
+            continue;
+        }
+        result.checked.push_back(file.string());
+        result.errors.insert(result.errors.end(), check.errors.begin(), check.errors.end());
+    }
+    return result;
 }
 
 }  // namespace Fennel::App

@@ -12,9 +12,11 @@
 #include "engine/physics/Collider.h"
 #include "engine/platform/AppLifecycle.h"
 #include "engine/render/Camera.h"
+#include "engine/scene/JsonInput.h"
 #include "engine/scene/JsonText.h"
 #include "engine/scene/Template.h"
 #include "engine/time/Time.h"
+#include "engine/ui/UiButton.h"
 #include "engine/ui/UiRect.h"
 #include "game/assembly/Block2D.h"
 #include "game/assembly/GridUtility.h"
@@ -26,17 +28,18 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <cstdio>
 
 namespace Fennel::App {
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr double kFrame = 1.0 / 60.0;          // seconds per headless frame
 constexpr uint64_t kMaxFrames = 10'000'000;    // a wait longer than this is a script error
 constexpr uint64_t kDragSteps = 8;             // pointer moves of a drag
+constexpr double kMaxSeconds = 3600.0;         // game seconds a wait or a timeout may name
+constexpr int kMaxCell = 1000;                 // a drag's target cell, either way from the grid's origin
+constexpr double kMaxPixels = 1e6;             // a dragOff's screen position, either way
 
 const char* const kActions[] = {"wait",  "frames",  "press",  "drag",  "dragOff",
                                 "timeScale", "pause", "waitFor", "record", "quit"};
@@ -64,6 +67,77 @@ bool OnCar(const Car* car, const Block2D* block) {
 
 }  // namespace
 
+namespace {
+
+bool IsNumberIn(const Json& v, double lo, double hi) {
+    if (!v.is_number()) return false;
+    double d = v.get<double>();
+    return std::isfinite(d) && d >= lo && d <= hi;
+}
+
+bool IsCount(const Json& v, uint64_t hi) { return v.is_number_unsigned() && v.get<uint64_t>() <= hi; }
+
+// A block by name or by its index in the stock.
+bool IsBlock(const Json& v) { return (v.is_string() && !v.get<std::string>().empty()) || IsCount(v, 1'000'000); }
+
+bool IsPair(const Json& v, bool integers, double limit) {
+    if (!v.is_array() || v.size() != 2) return false;
+    for (const Json& c : v) {
+        if (integers ? !c.is_number_integer() : !c.is_number()) return false;
+        if (!IsNumberIn(c, -limit, limit)) return false;
+    }
+    return true;
+}
+
+// What is wrong with the value of one step's action, or "" when it can be played.
+std::string ActionProblem(const std::string& action, const Json& v, bool& dragKeys) {
+    const std::string seconds = " from 0 to " + std::to_string(int(kMaxSeconds));
+    if (action == "wait") return IsNumberIn(v, 0.0, kMaxSeconds) ? "" : "wait needs a number of seconds" + seconds;
+    if (action == "frames") {
+        return IsCount(v, kMaxFrames) ? "" : "frames needs a whole number up to " + std::to_string(kMaxFrames);
+    }
+    if (action == "press") return v.is_string() && !v.get<std::string>().empty() ? "" : "press needs an object name";
+    if (action == "timeScale") {
+        return IsNumberIn(v, 0.0, Engine::FrameClock::kMaxScale)
+                   ? ""
+                   : "timeScale needs a number from 0 to " + std::to_string(int(Engine::FrameClock::kMaxScale));
+    }
+    if (action == "pause" || action == "record" || action == "quit") {
+        return v.is_boolean() ? "" : action + " needs true or false";
+    }
+    if (action == "waitFor") return v.is_string() && !v.get<std::string>().empty() ? "" : "waitFor needs a channel name";
+    // drag and dragOff: objects whose keys are checked one by one by the caller.
+    dragKeys = true;
+    return v.is_object() ? "" : "expected {\"block\": name or index, \"to\": [x, y]}";
+}
+
+void CheckDrag(const Json& v, bool off, const std::string& name, const std::string& where,
+               std::vector<std::string>& errors) {
+    auto fail = [&](const std::string& key, const std::string& what) {
+        errors.push_back(name + ": " + where + "/" + key + ": " + what);
+    };
+    if (!v.contains("block")) fail("block", "missing: a block name or its index in the stock");
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        const std::string& key = it.key();
+        if (key == "block") {
+            if (!IsBlock(*it)) fail(key, "expected a block name or its index in the stock");
+        } else if (key == "to" && !off) {
+            if (!IsPair(*it, true, kMaxCell)) {
+                fail(key, "expected a grid cell [x, y], whole numbers from -" + std::to_string(kMaxCell) + " to " +
+                              std::to_string(kMaxCell));
+            }
+        } else if (key == "to") {
+            if (!IsPair(*it, false, kMaxPixels)) fail(key, "expected a screen position [x, y] in pixels");
+        } else if (key == "hold" && !off) {
+            if (!it->is_boolean()) fail(key, "expected true or false");
+        } else {
+            fail(Engine::PointerToken(key), "unknown key '" + key + "' (expected: block, to" + (off ? ")" : ", hold)"));
+        }
+    }
+}
+
+}  // namespace
+
 void CheckSteps(const Json& steps, const std::string& name, const std::string& pointer,
                 std::vector<std::string>& errors) {
     if (!steps.is_array()) {
@@ -79,10 +153,27 @@ void CheckSteps(const Json& steps, const std::string& name, const std::string& p
         }
         size_t actions = 0;
         for (auto it = step.begin(); it != step.end(); ++it) {
-            bool known = std::find(std::begin(kActions), std::end(kActions), it.key()) != std::end(kActions);
-            if (known) ++actions;
-            else if (it.key() != "timeout")
-                errors.push_back(name + ": " + where + "/" + it.key() + ": unknown step '" + it.key() + "'");
+            const std::string& key = it.key();
+            bool known = std::find(std::begin(kActions), std::end(kActions), key) != std::end(kActions);
+            const std::string at = where + "/" + Engine::PointerToken(key);
+            if (known) {
+                ++actions;
+                bool drag = false;
+                std::string problem = ActionProblem(key, *it, drag);
+                if (!problem.empty()) {
+                    errors.push_back(name + ": " + at + ": " + problem);
+                } else if (drag) {
+                    CheckDrag(*it, key == "dragOff", name, at, errors);
+                }
+            } else if (key == "timeout") {
+                if (!step.contains("waitFor")) errors.push_back(name + ": " + at + ": timeout belongs to a waitFor step");
+                if (!IsNumberIn(*it, 0.0, kMaxSeconds)) {
+                    errors.push_back(name + ": " + at + ": timeout needs a number of seconds from 0 to " +
+                                     std::to_string(int(kMaxSeconds)));
+                }
+            } else {
+                errors.push_back(name + ": " + at + ": unknown step '" + key + "'");
+            }
         }
         if (actions != 1) {
             errors.push_back(name + ": " + where +
@@ -122,19 +213,41 @@ std::optional<Script> ParseScript(const Json& doc, const std::string& name, std:
 }
 
 std::optional<Script> ReadScript(const std::string& file, std::vector<std::string>& errors) {
-    std::ifstream in(file);
-    if (!in) {
-        errors.push_back(file + ": the file cannot be read");
-        return std::nullopt;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    Json doc = Json::parse(text.str(), nullptr, false);
-    if (doc.is_discarded()) {
-        errors.push_back(file + ": malformed JSON");
+    Json doc;
+    std::string error;
+    if (!Engine::ReadJsonFile(file, doc, error)) {
+        errors.push_back(file + ": " + error);
         return std::nullopt;
     }
     return ParseScript(doc, file, errors);
+}
+
+bool ReadSolutionFile(const std::string& file, Solution& out, std::vector<std::string>& errors) {
+    const size_t before = errors.size();
+    Json doc;
+    std::string error;
+    if (!Engine::ReadJsonFile(file, doc, error)) {
+        errors.push_back(file + ": " + error);
+        return false;
+    }
+    if (!doc.is_object()) {
+        errors.push_back(file + ": /: expected {\"solution\": [steps], \"weak\": [steps]}");
+        return false;
+    }
+    for (const char* key : {"solution", "weak"}) {
+        if (!doc.contains(key)) errors.push_back(file + ": /" + key + ": missing");
+        else CheckSteps(doc[key], file, std::string("/") + key, errors);
+    }
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        if (it.key() != "solution" && it.key() != "weak") {
+            errors.push_back(file + ": /" + Engine::PointerToken(it.key()) + ": unknown key '" + it.key() +
+                             "' (expected: solution, weak)");
+        }
+    }
+    if (errors.size() != before) return false;
+    out.solution = doc["solution"];
+    out.weak = doc["weak"];
+    return true;
 }
 
 ScriptRunner::ScriptRunner(GameSession& session) : session_(session) {
@@ -162,15 +275,17 @@ void ScriptRunner::RunFrame(double realDelta) {
     ++frames_;
 }
 
+void ScriptRunner::Frames(uint64_t n) { Frames(n, frameDelta_); }
+
 void ScriptRunner::Frames(uint64_t n, double realDelta) {
-    for (uint64_t i = 0; i < n; ++i) RunFrame(realDelta);
+    for (uint64_t i = 0; i < n && !quit_; ++i) RunFrame(realDelta);
 }
 
 bool ScriptRunner::Wait(double seconds) {
     if (seconds <= 0.0) return true;
     if (Engine::Time::Scale() <= 0.0f) return false;
     const double until = Engine::Time::ScaledTime() + seconds - 1e-6;
-    for (uint64_t i = 0; i < kMaxFrames && Engine::Time::ScaledTime() < until && !quit_; ++i) RunFrame(kFrame);
+    for (uint64_t i = 0; i < kMaxFrames && Engine::Time::ScaledTime() < until && !quit_; ++i) RunFrame(frameDelta_);
     return true;
 }
 
@@ -181,7 +296,7 @@ bool ScriptRunner::WaitFor(const std::string& channel, double timeout) {
         if (recorder_.Count(channel) > before) return true;
         if (Engine::Time::ScaledTime() - start > timeout) return false;
         if (Engine::Time::Scale() <= 0.0f && i > 0) return false;
-        RunFrame(kFrame);
+        RunFrame(frameDelta_);
     }
     return false;
 }
@@ -193,61 +308,58 @@ bool ScriptRunner::Run(const Json& steps) {
     return errors_.empty();
 }
 
+// The step's values were checked when the script was read (CheckSteps).
 bool ScriptRunner::Step(const Json& step, const std::string& where) {
     if (auto it = step.find("wait"); it != step.end()) {
-        if (!it->is_number() || !Wait(it->get<double>())) {
-            Fail(where, it->is_number() ? "the wait never ends: the time scale is 0" : "wait needs seconds");
+        if (!Wait(it->get<double>())) {
+            Fail(where, "the wait never ends: the time scale is 0");
             return false;
         }
     } else if (auto f = step.find("frames"); f != step.end()) {
-        if (!f->is_number_unsigned()) {
-            Fail(where, "frames needs a whole number");
-            return false;
-        }
         Frames(f->get<uint64_t>());
     } else if (auto p = step.find("press"); p != step.end()) {
-        if (!p->is_string()) {
-            Fail(where, "press needs an object name");
-            return false;
-        }
         return Press(p->get<std::string>(), where);
     } else if (auto d = step.find("drag"); d != step.end()) {
         return Drag(*d, false, where);
     } else if (auto o = step.find("dragOff"); o != step.end()) {
         return Drag(*o, true, where);
     } else if (auto t = step.find("timeScale"); t != step.end()) {
-        if (!t->is_number() || t->get<double>() < 0.0) {
-            Fail(where, "timeScale needs a number of 0 or more");
-            return false;
-        }
         Engine::Time::SetScale(t->get<float>());
     } else if (auto pa = step.find("pause"); pa != step.end()) {
-        if (!pa->is_boolean()) {
-            Fail(where, "pause needs true or false");
-            return false;
-        }
         Engine::AppLifecycle::SetPaused(pa->get<bool>());
     } else if (auto w = step.find("waitFor"); w != step.end()) {
-        double timeout = step.value("timeout", 60.0);
-        if (!w->is_string() || !WaitFor(w->get<std::string>(), timeout)) {
-            Fail(where, w->is_string() ? w->get<std::string>() + " was not raised within " + std::to_string(timeout) + " s"
-                                       : "waitFor needs a channel name");
+        auto t = step.find("timeout");
+        double timeout = t != step.end() ? t->get<double>() : 60.0;
+        if (!WaitFor(w->get<std::string>(), timeout)) {
+            Fail(where, w->get<std::string>() + " was not raised within " + std::to_string(timeout) + " s");
             return false;
         }
     } else if (auto r = step.find("record"); r != step.end()) {
-        if (!r->is_boolean()) {
-            Fail(where, "record needs true or false");
-            return false;
-        }
         // What a person recording an opponent switches on once the race is under way.
         for (NpcCommandRecorder* recorder : Singleton::Entities().GetComponents<NpcCommandRecorder>()) {
             recorder->IsStarted = r->get<bool>();
         }
-    } else if (step.contains("quit")) {
-        quit_ = true;
+    } else if (auto q = step.find("quit"); q != step.end()) {
+        quit_ = q->get<bool>();
     }
     return true;
 }
+
+namespace {
+
+// Tells whether a button's listeners were called while it is alive.
+struct ClickWitness {
+    bool clicked = false;
+    void OnClick() { clicked = true; }
+};
+
+std::string Pixels(Engine::Vec2 p) {
+    char text[64];
+    std::snprintf(text, sizeof text, "(%.0f, %.0f)", static_cast<double>(p.x), static_cast<double>(p.y));
+    return text;
+}
+
+}  // namespace
 
 bool ScriptRunner::Press(const std::string& name, const std::string& where) {
     Engine::SceneObject* o = session_.GetScene().FindObject(name);
@@ -264,8 +376,18 @@ bool ScriptRunner::Press(const std::string& name, const std::string& where) {
         Fail(where, "'" + name + "' is neither a UI element nor seen by the GUI camera");
         return false;
     }
+    // A tap that reaches another element, or a button that cannot be clicked, did nothing.
+    Engine::Ref<Engine::UiButton> button = o->GetComponent<Engine::UiButton>();
+    ClickWitness witness;
+    const auto listener = Engine::Delegate<void()>::Bind<&ClickWitness::OnClick>(&witness);
+    if (button) button->AddListener(listener);
     input_.Tap(session_.Driver().FrameIndex(), at);
     Frames(3);
+    if (button) button->RemoveListener(listener);
+    if (button && !witness.clicked) {
+        Fail(where, "the tap on '" + name + "' at " + Pixels(at) + " px did not click it (covered, or not interactable)");
+        return false;
+    }
     return true;
 }
 
@@ -299,10 +421,6 @@ Block2D* ScriptRunner::FindBlock(const Json& which, bool onGrid, std::string& er
 }
 
 bool ScriptRunner::Drag(const Json& step, bool offGrid, const std::string& where) {
-    if (!step.is_object() || !step.contains("block")) {
-        Fail(where, "expected {\"block\": name or index, \"to\": [x, y]}");
-        return false;
-    }
     std::string error;
     Block2D* block = FindBlock(step["block"], offGrid, error);
     Engine::Camera* camera = GuiCamera();
@@ -317,8 +435,8 @@ bool ScriptRunner::Drag(const Json& step, bool offGrid, const std::string& where
     Engine::Vec2 offset = Screen(*camera, position) - from;  // the block's own DragOffset
     Engine::Vec2 to;
     if (!offGrid) {
-        const Json& cell = step.value("to", Json());
-        if (!cell.is_array() || cell.size() != 2 || !cell[0].is_number_integer() || !cell[1].is_number_integer()) {
+        const Json& cell = step.contains("to") ? step["to"] : Json();
+        if (!cell.is_array()) {
             Fail(where, "drag needs \"to\": [x, y], a grid cell");
             return false;
         }
@@ -327,16 +445,14 @@ bool ScriptRunner::Drag(const Json& step, bool offGrid, const std::string& where
         to = Screen(*camera, GridUtility::IndexToCanvasPos(index)) - offset;
     } else if (step.contains("to")) {
         const Json& px = step["to"];
-        if (!px.is_array() || px.size() != 2 || !px[0].is_number() || !px[1].is_number()) {
-            Fail(where, "dragOff's \"to\" is a screen position [x, y] in pixels");
-            return false;
-        }
         to = {px[0].get<float>(), px[1].get<float>()};
     } else {
         to = Screen(*camera, block->InitialPos) - offset;  // back over its stock slot
     }
     const uint64_t frame = session_.Driver().FrameIndex();
-    if (step.value("hold", false)) {
+    const size_t raisesBefore = recorder_.Raises().size();
+    const Json grabbed = BlockName(block);
+    if (step.contains("hold") && step["hold"].get<bool>()) {
         // Still held when the step ends: what a screenshot of a drag in progress shows.
         input_.Press(frame, from);
         for (uint64_t i = 1; i <= kDragSteps; ++i) {
@@ -346,6 +462,17 @@ bool ScriptRunner::Drag(const Json& step, bool offGrid, const std::string& where
         input_.Drag(frame, from, to, kDragSteps);
     }
     Frames(kDragSteps + 3);
+    // A press that lands on a button, on another block or on nothing moved nothing.
+    const auto& raises = recorder_.Raises();
+    bool took = false;
+    for (size_t i = raisesBefore; i < raises.size() && !took; ++i) {
+        took = raises[i].channel == "OnGrabBlockInput" && !raises[i].args.empty() && raises[i].args[0] == grabbed;
+    }
+    if (!took) {
+        Fail(where, "the press at " + Pixels(from) + " px did not grab block " + grabbed.get<std::string>() +
+                        " (something covers it there, or it cannot be grabbed now)");
+        return false;
+    }
     return true;
 }
 

@@ -30,12 +30,22 @@ struct Script {
 };
 
 // Reads a script file; on errors returns nothing and lists them as "file: /pointer: what".
+// Every step's values are checked here, once: a script that reads plays without surprises.
 std::optional<Script> ReadScript(const std::string& file, std::vector<std::string>& errors);
 std::optional<Script> ParseScript(const nlohmann::ordered_json& doc, const std::string& name,
                                   std::vector<std::string>& errors);
 // Checks a list of steps at `pointer` of file `name`, adding "name: pointer/i: what" errors.
 void CheckSteps(const nlohmann::ordered_json& steps, const std::string& name, const std::string& pointer,
                 std::vector<std::string>& errors);
+
+// A level's stored solution beside its file (`<level>.solution.json`): the steps
+// that must win and those of a weak car that must lose, as autoplay plays them.
+struct Solution {
+    nlohmann::ordered_json solution;
+    nlohmann::ordered_json weak;
+};
+// False, with errors "file: /pointer: what", when the file does not hold both lists of sound steps.
+bool ReadSolutionFile(const std::string& file, Solution& out, std::vector<std::string>& errors);
 
 class ScriptRunner {
 public:
@@ -44,12 +54,18 @@ public:
     ScriptRunner(const ScriptRunner&) = delete;
     ScriptRunner& operator=(const ScriptRunner&) = delete;
 
-    // Runs the steps in order; false (with `Errors()`) when a step could not be done.
+    // Runs the steps in order (checked with CheckSteps); false (with `Errors()`)
+    // when a step could not be done or did nothing: a drag whose press grabbed no
+    // block, a tap that clicked no button.
     bool Run(const nlohmann::ordered_json& steps);
     // Runs frames until `seconds` of game time have passed (false if time stands still).
     bool Wait(double seconds);
-    // Frames of 1/60 s, or of `realDelta` seconds of wall time each.
-    void Frames(uint64_t n, double realDelta = 1.0 / 60.0);
+    // Frames of the runner's frame delta, or of `realDelta` seconds of wall time each.
+    void Frames(uint64_t n);
+    void Frames(uint64_t n, double realDelta);
+    // Seconds of wall time each frame of the script lasts (1/60 unless --frame-delta says).
+    void SetFrameDelta(double seconds) { frameDelta_ = seconds; }
+    double FrameDelta() const { return frameDelta_; }
     // Runs until `channel` is raised (after now), at most `timeout` seconds of game time.
     bool WaitFor(const std::string& channel, double timeout);
 
@@ -77,6 +93,7 @@ private:
     std::vector<std::string> errors_;
     uint64_t frames_ = 0;
     uint64_t budget_ = UINT64_MAX;
+    double frameDelta_ = 1.0 / 60.0;
     bool keepRacing_ = false;
     bool quit_ = false;
 };

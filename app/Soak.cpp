@@ -13,6 +13,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
+#include "engine/scene/JsonInput.h"
 #include "engine/scene/Template.h"
 #include "engine/store/PlayerStore.h"
 #include "engine/time/Time.h"
@@ -189,14 +190,14 @@ Json SoakReport(const SoakResult& r, double wallSeconds) {
     return report;
 }
 
-Soak::Soak(GameSession& session, uint64_t seed)
-    : session_(session), random_(seed ^ kSeedMix), log_(std::make_unique<Engine::LogCapture>()) {}
+Soak::Soak(GameSession& session, uint64_t seed, double frameDelta)
+    : session_(session), random_(seed ^ kSeedMix), log_(std::make_unique<Engine::LogCapture>()), frameDelta_(frameDelta) {}
 
 Soak::~Soak() = default;
 
 SoakResult Soak::Run(uint64_t races) {
     NewRunner();
-    if (!WaitForLevel()) {
+    if (!WaitForLevel(0)) {
         Tally();
         return result_;
     }
@@ -211,8 +212,14 @@ SoakResult Soak::Run(uint64_t races) {
         Tally();
         if (race_ == kMemoryMark) result_.rssAfter100Kb = ResidentKb();
         if (race_ == races) break;
+        const size_t loads = runner_->Recorder().Count("OnLevelLoaded");
         MoveOn(outcome);
-        if (!WaitForLevel()) break;
+        // The runner that saw the race also sees the next load, so anything the old
+        // race still raises while the fade closes is never read as the next race's.
+        bool loaded = WaitForLevel(loads);
+        Tally();
+        NewRunner();
+        if (!loaded) break;
     }
     result_.rssAtEndKb = ResidentKb();
     result_.frames = session_.Driver().FrameIndex();
@@ -224,12 +231,19 @@ SoakResult Soak::Run(uint64_t races) {
 void Soak::NewRunner() {
     runner_.reset();
     runner_ = std::make_unique<ScriptRunner>(session_);
+    runner_->SetFrameDelta(frameDelta_);
+    talliedErrors_ = 0;
 }
 
-bool Soak::WaitForLevel() {
-    bool loaded =
-        runner_->Recorder().Count("OnLevelLoaded") > 0 || runner_->WaitFor("OnLevelLoaded", kLoadTimeout);
-    if (!loaded) {
+// Waits until the level loads that comes after `loadsBefore` loads seen by this runner.
+bool Soak::WaitForLevel(size_t loadsBefore) {
+    ChannelRecorder& recorder = runner_->Recorder();
+    const double started = Engine::Time::ScaledTime();
+    while (recorder.Count("OnLevelLoaded") <= loadsBefore &&
+           Engine::Time::ScaledTime() - started <= kLoadTimeout) {
+        runner_->Frames(1);
+    }
+    if (recorder.Count("OnLevelLoaded") <= loadsBefore) {
         Fail("no level was loaded within " + std::to_string(int(kLoadTimeout)) + " s");
         return false;
     }
@@ -262,12 +276,10 @@ const Json* Soak::Solution() {
         if (!t || t->RootName() != level->Object().Name()) continue;
         auto [it, added] = solutions_.try_emplace(ref.path);
         if (added) {
-            std::ifstream in(Engine::TemplateLibrary::Global().ContentRoot() / (ref.path + ".solution.json"));
-            std::stringstream text;
-            text << in.rdbuf();
-            Json doc = in ? Json::parse(text.str(), nullptr, false) : Json();
-            if (doc.is_object() && doc.contains("solution") && doc["solution"].is_array())
-                it->second = doc["solution"];
+            App::Solution solution;
+            std::vector<std::string> ignored;  // a level without a sound solution is built at random
+            std::string file = (Engine::TemplateLibrary::Global().ContentRoot() / (ref.path + ".solution.json")).string();
+            if (ReadSolutionFile(file, solution, ignored)) it->second = solution.solution;
         }
         return it->second.is_array() ? &it->second : nullptr;
     }
@@ -288,12 +300,12 @@ Soak::Outcome Soak::Race() {
 }
 
 void Soak::MoveOn(Outcome outcome) {
-    NewRunner();
     MainUI* ui = Get<MainUI>();
     if (!ui) return;
     if (outcome == Outcome::Timeout) {
-        // The race screen has no retry button: the driver uses the lose screen's.
-        if (ui->RetryButton) ui->RetryButton->Click();
+        // A race nobody finishes has no button to leave it by: the driver restarts
+        // the level as the retry button would (the one thing it does that a player cannot).
+        Singleton::Events().OnRetryButtonClicked.Invoke();
         Count("retryAfterTimeout");
     } else if (outcome == Outcome::Lose) {
         Press(ui->RetryButton.Get(), "retry");
@@ -323,8 +335,8 @@ void Soak::Tally() {
             result_.unexpected.push_back(race + e.text);
     }
     log_->Clear();
-    for (const std::string& error : runner_->Errors())
-        Fail(error);
+    const std::vector<std::string>& errors = runner_->Errors();
+    for (; talliedErrors_ < errors.size(); ++talliedErrors_) Fail(errors[talliedErrors_]);
 }
 
 void Soak::BuildAction() {
@@ -601,11 +613,11 @@ int RunSoakCommand(const SoakOptions& o) {
     GameSession session(o.store.empty() ? Engine::PlayerStore::InMemory() : GameSession::OpenStore(o.store),
                         o.seed);
     if (!session.LoadMainScene()) return 1;
-    SoakResult result = Soak(session, o.seed).Run(o.races);
+    SoakResult result = Soak(session, o.seed, o.frameDelta).Run(o.races);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     Json report = SoakReport(result, seconds);
     std::vector<std::string> problems = SoakProblems(result);
-    std::string text = report.dump(2) + "\n";
+    std::string text = Engine::DumpJson(report, 2) + "\n";
     if (o.report.empty()) {
         std::fputs(text.c_str(), stdout);
     } else {

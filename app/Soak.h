@@ -41,6 +41,7 @@ struct SoakOptions {
     std::string store;   // the player store file; empty: in memory
     int width = 720;     // screen pixels
     int height = 1280;
+    double frameDelta = 1.0 / 60.0;  // seconds of a frame the driver runs
 };
 
 struct SoakResult {
@@ -71,8 +72,9 @@ nlohmann::ordered_json SoakReport(const SoakResult& result, double wallSeconds);
 
 class Soak {
 public:
-    // `session` has its main scene loaded and has run no frame yet.
-    Soak(GameSession& session, uint64_t seed);
+    // `session` has its main scene loaded and has run no frame yet. The driver's
+    // frames last `frameDelta` seconds, but for the odd ones it runs on purpose.
+    Soak(GameSession& session, uint64_t seed, double frameDelta = 1.0 / 60.0);
     ~Soak();
     Soak(const Soak&) = delete;
     Soak& operator=(const Soak&) = delete;
@@ -83,7 +85,7 @@ private:
     enum class Outcome { Win, Lose, Timeout };
 
     void NewRunner();
-    bool WaitForLevel();
+    bool WaitForLevel(size_t loadsBefore);
     void Build();
     const nlohmann::ordered_json* Solution();
     Outcome Race();
@@ -118,6 +120,8 @@ private:
     SoakResult result_;
     uint64_t race_ = 0;
     std::map<std::string, nlohmann::ordered_json> solutions_;  // by level path; null when it has none
+    double frameDelta_;
+    size_t talliedErrors_ = 0;  // the runner's errors already counted
 };
 
 // Plays the soak and writes its report; the exit code is 0 only when it passed.

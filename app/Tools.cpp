@@ -10,9 +10,11 @@
 #include "engine/platform/WindowHost.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/Instantiate.h"
+#include "engine/scene/JsonInput.h"
 #include "engine/scene/Template.h"
 #include "engine/store/PlayerStore.h"
 #include "engine/time/Time.h"
+#include "engine/util/Utf8.h"
 #include "game/assembly/Canvas3D.h"
 #include "game/assembly/NPC.h"
 #include "game/assembly/NpcCommandRecordSystem.h"
@@ -23,7 +25,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace Fennel::App {
 namespace {
@@ -89,7 +90,7 @@ double Rounded(double v) { return std::round(v * 100.0) / 100.0; }
 }  // namespace
 
 int RunScriptCommand(const std::string& scriptFile, const std::string& reportFile, const std::string& storeFile,
-                     const std::string& screenshot, int width, int height) {
+                     const std::string& screenshot, int width, int height, double frameDelta) {
     std::vector<std::string> errors;
     std::optional<Script> script = ReadScript(scriptFile, errors);
     if (!script) {
@@ -100,19 +101,28 @@ int RunScriptCommand(const std::string& scriptFile, const std::string& reportFil
     GameSession session(storeFile.empty() ? Engine::PlayerStore::InMemory() : GameSession::OpenStore(storeFile),
                         script->seed);
     if (script->save) Engine::PlayerStore::Active().SetString("SaveData", *script->save);
+    // Every error line of the game (a level skipped, a store that fails) fails the run too.
+    Engine::LogCapture log;
     if (!session.LoadMainScene()) return 1;
     ScriptRunner runner(session);
+    runner.SetFrameDelta(frameDelta);
     bool ok = StartPlaying(runner) && runner.Run(script->steps);
     if (!screenshot.empty()) {
         std::string error;
-        if (!Engine::CaptureFrames(session.Loop(), {width, height, 1, 1.0 / 60.0, 4, screenshot}, &error)) {
+        if (!Engine::CaptureFrames(session.Loop(), {width, height, 1, frameDelta, 4, screenshot}, &error)) {
             Engine::Log::Error("screenshot: " + error);
             ok = false;
         }
     }
     Json report = runner.Report();
-    if (!WriteText(reportFile, report.dump(2))) return 1;
-    for (const std::string& e : runner.Errors()) std::fprintf(stderr, "%s: %s\n", scriptFile.c_str(), e.c_str());
+    for (const Engine::LogEntry& e : log.Entries()) {
+        if (e.level == Engine::LogLevel::Error) report["errors"].push_back("error line: " + e.text);
+    }
+    ok = ok && report["errors"].empty();
+    if (!WriteText(reportFile, Engine::DumpJson(report, 2))) return 1;
+    for (const std::string& e : runner.Errors()) {
+        std::fprintf(stderr, "%s: %s\n", Engine::ValidUtf8(scriptFile).c_str(), e.c_str());
+    }
     return ok ? 0 : 1;
 }
 
@@ -125,7 +135,7 @@ struct RaceResult {
 };
 
 // One race of level `index` built by `steps`, timed for both cars.
-RaceResult Race(int index, const Json& steps, uint64_t seed, std::string& error) {
+RaceResult Race(int index, const Json& steps, uint64_t seed, double frameDelta, std::string& error) {
     GameSession session(Engine::PlayerStore::InMemory(), seed);
     Engine::PlayerStore::Active().SetString("SaveData", SaveRecordFor(index));
     RaceResult r{"unfinished", nullptr, nullptr};
@@ -134,6 +144,7 @@ RaceResult Race(int index, const Json& steps, uint64_t seed, std::string& error)
         return r;
     }
     ScriptRunner runner(session);
+    runner.SetFrameDelta(frameDelta);
     runner.SetKeepRacing(true);
     if (!StartPlaying(runner) || !runner.Run(steps)) {
         error = runner.Errors().empty() ? "the level does not load" : runner.Errors().front();
@@ -172,7 +183,7 @@ RaceResult Race(int index, const Json& steps, uint64_t seed, std::string& error)
 
 }  // namespace
 
-int RunAutoplay(const std::string& reportFile, uint64_t seed, int width, int height) {
+int RunAutoplay(const std::string& reportFile, uint64_t seed, int width, int height, double frameDelta) {
     Engine::Screen::SetSize(width, height);
     RegisterAllComponents();
     std::vector<std::string> levels;
@@ -190,19 +201,18 @@ int RunAutoplay(const std::string& reportFile, uint64_t seed, int width, int hei
         Json entry = {{"index", i}, {"name", nullptr}};
         if (const Engine::Template* t = Engine::TemplateLibrary::Global().Load(levels[i])) entry["name"] = t->RootName();
         std::filesystem::path solutionFile = root / (levels[i] + ".solution.json");
-        std::ifstream in(solutionFile);
-        std::stringstream text;
-        text << in.rdbuf();
-        Json solution = in ? Json::parse(text.str(), nullptr, false) : Json();
-        if (!solution.is_object() || !solution.contains("solution") || !solution.contains("weak")) {
-            entry["error"] = solutionFile.string() + ": missing, or without \"solution\" and \"weak\" steps";
+        Solution solution;
+        std::vector<std::string> problems;
+        if (!ReadSolutionFile(solutionFile.string(), solution, problems)) {
+            entry["error"] = problems.front();
             allAsExpected = false;
             list.push_back(entry);
             continue;
         }
         for (const char* kind : {"solution", "weak"}) {
             std::string error;
-            RaceResult r = Race(static_cast<int>(i), solution[kind], seed, error);
+            const Json& steps = std::string(kind) == "solution" ? solution.solution : solution.weak;
+            RaceResult r = Race(static_cast<int>(i), steps, seed, frameDelta, error);
             Json result = {{"result", r.result}, {"race_time", r.raceTime}, {"opponent_time", r.opponentTime}};
             if (!error.empty()) result["error"] = error;
             entry[kind] = result;
@@ -214,11 +224,12 @@ int RunAutoplay(const std::string& reportFile, uint64_t seed, int width, int hei
         list.push_back(entry);
     }
     Json report = {{"levels", list}};
-    if (!WriteText(reportFile, report.dump(2))) return 1;
+    if (!WriteText(reportFile, Engine::DumpJson(report, 2))) return 1;
     return allAsExpected ? 0 : 1;
 }
 
-int RunRecordNpc(const std::string& levelPath, const std::string& scriptFile, int width, int height) {
+int RunRecordNpc(const std::string& levelPath, const std::string& scriptFile, int width, int height,
+                 double frameDelta) {
     std::vector<std::string> errors;
     std::optional<Script> script = ReadScript(scriptFile, errors);
     if (!script) {
@@ -239,6 +250,7 @@ int RunRecordNpc(const std::string& levelPath, const std::string& scriptFile, in
     }
     Engine::PlayerStore::Active().SetString("SaveData", SaveRecordFor(index));
     ScriptRunner runner(session);
+    runner.SetFrameDelta(frameDelta);
     if (!StartPlaying(runner)) return 1;
     World::Active()->CreateSystem<NpcCommandRecordSystem>();
     NPC* npc = Singleton::Entities().GetSingleton<NPC>();

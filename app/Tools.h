@@ -8,16 +8,19 @@
 namespace Fennel::App {
 
 // Plays a script and writes its report (to stdout when reportFile is empty).
-// `storeFile` empty: an in-memory store. Returns the exit code.
+// `storeFile` empty: an in-memory store. Frames last `frameDelta` seconds. Returns
+// the exit code: 0 when every step was done and no error line was written, 1
+// when not (the report lists why), 2 when the script itself is wrong.
 int RunScriptCommand(const std::string& scriptFile, const std::string& reportFile, const std::string& storeFile,
-                     const std::string& screenshot, int width, int height);
+                     const std::string& screenshot, int width, int height, double frameDelta);
 
 // For every level in order: its stored solution must win and its stored weak car
 // lose. Writes the report; exit code 0 only when all do.
-int RunAutoplay(const std::string& reportFile, uint64_t seed, int width, int height);
+int RunAutoplay(const std::string& reportFile, uint64_t seed, int width, int height, double frameDelta);
 
 // Plays `scriptFile` on level `levelPath` with the opponent recorder in the world,
 // then writes the recorded commands into that level file's NPC.
-int RunRecordNpc(const std::string& levelPath, const std::string& scriptFile, int width, int height);
+int RunRecordNpc(const std::string& levelPath, const std::string& scriptFile, int width, int height,
+                 double frameDelta);
 
 }  // namespace Fennel::App

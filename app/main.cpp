@@ -1,4 +1,8 @@
 // fennel: the game in a window, its headless runner and the authoring commands.
+//
+// Exit codes: 0 done; 1 the run failed (what failed is printed); 2 the command
+// line or a file it names is wrong; 70 an internal error (an exception no part
+// of the program expected, printed with what it said).
 
 #include "app/CommandLine.h"
 #include "app/Gallery.h"
@@ -11,8 +15,11 @@
 #include "engine/render/Screen.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/Template.h"
+#include "engine/store/PlayerStore.h"
+#include "engine/util/Utf8.h"
 
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -21,23 +28,47 @@ namespace {
 using Fennel::App::GameSession;
 using Fennel::App::Options;
 
-int Validate(const std::vector<std::string>& files) {
+constexpr int kInternalError = 70;
+
+void Print(const std::string& line) { std::printf("%s\n", Engine::ValidUtf8(line).c_str()); }
+
+int Validate(const Options& o) {
     Fennel::App::RegisterAllComponents();
-    size_t total = 0;
-    for (const std::string& file : files) {
-        std::vector<std::string> errors = Fennel::App::ValidateLevelFile(file);
-        for (const std::string& e : errors) std::printf("%s\n", e.c_str());
-        if (errors.empty()) std::printf("%s: ok\n", file.c_str());
-        total += errors.size();
+    Fennel::App::RegisterGalleryComponents();
+    std::vector<std::string> checked, errors;
+    if (o.validateFiles.empty()) {
+        Fennel::App::FolderCheck folder = Fennel::App::ValidateContentFolder();
+        checked = folder.checked;
+        errors = folder.errors;
+        for (const std::string& e : errors) Print(e);
+    } else {
+        for (const std::string& file : o.validateFiles) {
+            Fennel::App::FileCheck check = Fennel::App::ValidateContentFile(file);
+            for (const std::string& e : check.errors) Print(e);
+            if (!check.read) {
+                Print(file + ": not a kind of file the game reads (scene data .json, pictures, fonts)");
+                errors.push_back(file);
+                continue;
+            }
+            if (check.errors.empty()) Print(file + ": ok");
+            checked.push_back(file);
+            errors.insert(errors.end(), check.errors.begin(), check.errors.end());
+        }
     }
-    std::printf("%zu file%s checked, %zu error%s\n", files.size(), files.size() == 1 ? "" : "s", total,
-                total == 1 ? "" : "s");
-    return total == 0 ? 0 : 1;
+    std::printf("%zu file%s checked, %zu error%s\n", checked.size(), checked.size() == 1 ? "" : "s", errors.size(),
+                errors.size() == 1 ? "" : "s");
+    return errors.empty() ? 0 : 1;
+}
+
+// Tools leave the player's own progress alone unless --store names a file.
+std::unique_ptr<Engine::PlayerStore> ToolStore(const Options& o) {
+    return o.store.empty() ? Engine::PlayerStore::InMemory() : GameSession::OpenStore(o.store);
 }
 
 int RunHeadless(const Options& o) {
     Engine::Screen::SetSize(o.width, o.height);
-    GameSession session(GameSession::OpenStore(o.store), o.seed);
+    Engine::LogCapture log;
+    GameSession session(ToolStore(o), o.seed);
     if (!session.LoadMainScene()) return 1;
     uint64_t frames = o.frames.value_or(600);
     if (!o.screenshot.empty()) {
@@ -47,22 +78,47 @@ int RunHeadless(const Options& o) {
         return ok ? 0 : 1;
     }
     session.Driver().RunFrames(frames, o.frameDelta);
-    Engine::Log::Info("headless run finished after " + std::to_string(frames) + " frames");
-    return 0;
+    size_t errors = log.Count(Engine::LogLevel::Error);
+    Engine::Log::Info("headless run finished after " + std::to_string(frames) + " frames, " + std::to_string(errors) +
+                      " error line" + (errors == 1 ? "" : "s"));
+    return errors == 0 ? 0 : 1;
 }
 
 int RunWindow(const Options& o) {
     Engine::WindowOptions window;
     window.width = o.width;
     window.height = o.height;
-    Engine::WindowHost host(window);
+    std::unique_ptr<Engine::WindowHost> host;
+    try {
+        host = std::make_unique<Engine::WindowHost>(window);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "fennel: cannot open the game's window: %s\n(run with --headless to play without one)\n",
+                     e.what());
+        return 1;
+    }
     GameSession session(GameSession::OpenStore(o.store), o.seed);
-    session.Driver().renderer = &host.GetRenderer();
+    session.Driver().renderer = &host->GetRenderer();
     if (!session.LoadMainScene()) return 1;
     Engine::RunOptions run;
     run.frames = o.frames.value_or(0);
     run.screenshotPath = o.screenshot;
-    return host.Run(session.Driver(), run) ? 0 : 1;
+    return host->Run(session.Driver(), run) ? 0 : 1;
+}
+
+int Run(const Options& o) {
+    if (!o.content.empty()) Engine::TemplateLibrary::Global().SetContentRoot(o.content);
+    if (o.validate) return Validate(o);
+    if (o.gallery) return Fennel::App::RunGallery(o.headless, o.screenshot, o.frames.value_or(0), o.page);
+    if (!o.recordNpc.empty()) return Fennel::App::RunRecordNpc(o.recordNpc, o.script, o.width, o.height, o.frameDelta);
+    if (o.soak > 0) {
+        return Fennel::App::RunSoakCommand({o.soak, o.seed, o.report, o.store, o.width, o.height, o.frameDelta});
+    }
+    if (o.autoplay) return Fennel::App::RunAutoplay(o.report, o.seed, o.width, o.height, o.frameDelta);
+    if (!o.script.empty()) {
+        return Fennel::App::RunScriptCommand(o.script, o.report, o.store, o.screenshot, o.width, o.height,
+                                             o.frameDelta);
+    }
+    return o.headless ? RunHeadless(o) : RunWindow(o);
 }
 
 }  // namespace
@@ -72,22 +128,20 @@ int main(int argc, char** argv) {
     std::string error;
     auto options = Fennel::App::ParseCommandLine(args, error);
     if (!options) {
-        std::fprintf(stderr, "fennel: %s\n%s", error.c_str(), Fennel::App::Usage().c_str());
+        std::fprintf(stderr, "fennel: %s\n%s", Engine::ValidUtf8(error).c_str(), Fennel::App::Usage().c_str());
         return 2;
     }
     if (options->help) {
         std::fputs(Fennel::App::Usage().c_str(), stdout);
         return 0;
     }
-    if (!options->content.empty()) Engine::TemplateLibrary::Global().SetContentRoot(options->content);
-    if (!options->validate.empty()) return Validate(options->validate);
-    const Options& o = *options;
-    if (o.gallery) return Fennel::App::RunGallery(o.headless, o.screenshot, o.frames.value_or(0), o.page);
-    if (!o.recordNpc.empty()) return Fennel::App::RunRecordNpc(o.recordNpc, o.script, o.width, o.height);
-    if (o.soak > 0) return Fennel::App::RunSoakCommand({o.soak, o.seed, o.report, o.store, o.width, o.height});
-    if (o.autoplay) return Fennel::App::RunAutoplay(o.report, o.seed, o.width, o.height);
-    if (!o.script.empty()) {
-        return Fennel::App::RunScriptCommand(o.script, o.report, o.store, o.screenshot, o.width, o.height);
+    // The one place an exception nothing else expected ends up: a message and a code, never an abort.
+    try {
+        return Run(*options);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "fennel: internal error: %s\n", Engine::ValidUtf8(e.what()).c_str());
+    } catch (...) {
+        std::fprintf(stderr, "fennel: internal error: an exception of unknown type\n");
     }
-    return options->headless ? RunHeadless(*options) : RunWindow(*options);
+    return kInternalError;
 }

@@ -45,7 +45,7 @@ public:
         v("dragToCameraOffset", dragToCameraOffset);
         v("dragTimeScale", dragTimeScale, Engine::Within<float>{0.0f, float(Engine::FrameClock::kMaxScale)});
         v("GUICamera", GUICamera);
-        v("LevelPrefabs", LevelPrefabs);
+        v("LevelPrefabs", LevelPrefabs, Engine::MissingTemplatesSkipped{});
         v("BackgroundColors", BackgroundColors);
         v("BackgroundChangeInterval", BackgroundChangeInterval, Engine::Within<int32_t>{1, INT32_MAX});
     }

@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 
 #include <stdexcept>
+#include <string>
 
 namespace Engine {
 namespace {
@@ -21,6 +22,16 @@ void StartVideo(bool offscreen) {
     SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         throw std::runtime_error(std::string("cannot start the video system: ") + SDL_GetError());
+    }
+    // With no display SDL falls back to drawing nowhere: a window nobody sees,
+    // running until killed. Asked for a window, say so instead (unless the driver
+    // was chosen on purpose through SDL_VIDEODRIVER).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string chosen = driver ? driver : "";
+    if (!offscreen && SDL_getenv("SDL_VIDEODRIVER") == nullptr && (chosen == "offscreen" || chosen == "dummy")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw std::runtime_error("there is no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set, "
+                                 "or no display server answers)");
     }
     // The library is chosen for the profile asked for when it loads: asking for
     // ES first makes SDL take EGL where the X server's GLX has no ES profile (Xvfb).

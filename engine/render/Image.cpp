@@ -1,5 +1,7 @@
 #include "engine/render/Image.h"
 
+#include "engine/util/InputFile.h"
+
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
@@ -72,17 +74,29 @@ void Image::FlipVertically() {
 }
 
 Image LoadImageFile(const std::string& path, std::string* error) {
+    std::string bytes, why;
+    if (path.empty()) why = "no file";
+    if (why.empty() && !ReadInputFile(path, kMaxBinaryFileBytes, bytes, why)) why = "the file " + why;
+    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+    const int size = static_cast<int>(bytes.size());
     int w = 0, h = 0, channels = 0;
-    stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
-    if (data == nullptr) {
-        if (error) *error = "cannot read image '" + path + "': " + stbi_failure_reason();
+    if (why.empty() && !stbi_info_from_memory(data, size, &w, &h, &channels)) why = stbi_failure_reason();
+    // Decoding a picture allocates width x height x 4 bytes: no more than a big texture's worth.
+    if (why.empty() && (w > kMaxImageSide || h > kMaxImageSide)) {
+        why = std::to_string(w) + "x" + std::to_string(h) + " pixels; at most " + std::to_string(kMaxImageSide) +
+              " a side are read";
+    }
+    stbi_uc* pixels = why.empty() ? stbi_load_from_memory(data, size, &w, &h, &channels, 4) : nullptr;
+    if (pixels == nullptr) {
+        if (why.empty()) why = stbi_failure_reason();
+        if (error) *error = "cannot read image '" + path + "': " + why;
         return {};
     }
     Image img;
     img.width = w;
     img.height = h;
-    img.rgba.assign(data, data + static_cast<size_t>(w) * h * 4);
-    stbi_image_free(data);
+    img.rgba.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
+    stbi_image_free(pixels);
     return img;
 }
 

@@ -27,8 +27,12 @@ struct Image {
     Image HalfSize() const;
 };
 
+// Pictures wider or taller than this are not read.
+inline constexpr int kMaxImageSide = 8192;
+
 // Any format stb_image reads (PNG, JPEG, ...), converted to RGBA. On failure the
-// image is empty and `error` says which file and why.
+// image is empty and `error` says which file and why (also a file that is not a
+// regular file, larger than kMaxBinaryFileBytes or than kMaxImageSide a side).
 Image LoadImageFile(const std::string& path, std::string* error = nullptr);
 bool SavePng(const std::string& path, const Image& image);
 

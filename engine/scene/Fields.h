@@ -50,6 +50,11 @@ struct Within {
     T hi;
 };
 
+// A list of templates the game tries one by one, skipping those that do not
+// load (the levels): a path whose file is missing is not an error when the list
+// is read; the game reports it when it comes to that entry.
+struct MissingTemplatesSkipped {};
+
 template <class T>
 std::string NumberText(T value) {
     if constexpr (std::is_floating_point_v<T>) {
@@ -105,6 +110,14 @@ public:
         }
     }
 
+    void operator()(const char* name, std::vector<TemplateRef>& list, MissingTemplatesSkipped) {
+        SkipMissingTemplates(true);
+        Field(name, list);
+        SkipMissingTemplates(false);
+    }
+
+    // While on, template paths are checked for safety only, not for their file.
+    virtual void SkipMissingTemplates(bool skip) { (void)skip; }
     // A field's value read is outside what it may take (see Within).
     virtual void OutOfRange(const char* name, const std::string& message) {
         (void)name;

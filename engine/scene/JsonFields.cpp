@@ -1,5 +1,7 @@
 #include "engine/scene/JsonFields.h"
 
+#include "engine/scene/Template.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -298,7 +300,12 @@ void JsonFieldReader::Visit(const char* name, TemplateRef& v) {
     }
     std::string path = j->get<std::string>();
     std::string error;
-    if (templates_ && !templates_(path, error)) {
+    if (skipMissingTemplates_) {
+        if (!TemplateLibrary::IsSafeResourcePath(path)) {
+            Fail(p, "template path '" + path + "' is not a resource path (letters, digits, _ - . and / only)");
+            return;
+        }
+    } else if (templates_ && !templates_(path, error)) {
         Fail(p, error);
         return;
     }

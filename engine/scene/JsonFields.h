@@ -69,6 +69,7 @@ public:
     bool BeginList(const char* name, size_t& count) override;
     void EndList() override;
     void OutOfRange(const char* name, const std::string& message) override;
+    void SkipMissingTemplates(bool skip) override { skipMissingTemplates_ = skip; }
 
 private:
     struct Frame {
@@ -98,6 +99,7 @@ private:
     bool strict_;
     RefResolver refs_;
     TemplateChecker templates_;
+    bool skipMissingTemplates_ = false;
 };
 
 class JsonFieldWriter final : public FieldVisitor {

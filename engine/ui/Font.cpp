@@ -3,12 +3,11 @@
 #include "engine/log/Log.h"
 #include "engine/render/Content.h"
 #include "engine/render/Texture.h"
+#include "engine/util/InputFile.h"
 
 #include <stb/stb_rect_pack.h>
 #include <stb/stb_truetype.h>
 
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <stdexcept>
 
@@ -43,9 +42,11 @@ struct Font::Impl {
 };
 
 Font::Font(const std::string& path) : impl_(std::make_unique<Impl>()) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot open font '" + path + "'");
-    impl_->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string file, why;
+    if (path.empty() || !ReadInputFile(path, kMaxBinaryFileBytes, file, why)) {
+        throw std::runtime_error("cannot open font '" + path + "'" + (why.empty() ? "" : ": the file " + why));
+    }
+    impl_->data.assign(file.begin(), file.end());
     const unsigned char* bytes = impl_->data.data();
     if (impl_->data.empty() || !stbtt_InitFont(&impl_->info, bytes, stbtt_GetFontOffsetForIndex(bytes, 0))) {
         throw std::runtime_error("font '" + path + "' is not a TrueType font");

@@ -4,9 +4,11 @@
 #include "engine/render/Content.h"
 #include "engine/render/Texture.h"
 
-#include <nlohmann/json.hpp>
+#include "engine/render/Image.h"
+#include "engine/scene/JsonInput.h"
+#include "engine/scene/Template.h"
 
-#include <fstream>
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 
@@ -18,51 +20,127 @@ std::map<std::string, std::shared_ptr<const SpriteSheet>>& Sheets() {
     return sheets;
 }
 
-Vec4 ReadBorder(const nlohmann::json& j, const std::string& where) {
-    if (!j.contains("border")) return Vec4(0.0f);
-    const auto& b = j.at("border");
-    if (!b.is_array() || b.size() != 4)
-        throw std::runtime_error(where + ".border: expected [left, bottom, right, top]");
-    return Vec4(b[0].get<float>(), b[1].get<float>(), b[2].get<float>(), b[3].get<float>());
+// A sprite description as read, before its texture is loaded.
+struct SheetData {
+    std::string texture;
+    int columns = 1;
+    int rows = 1;
+    Vec4 border{0.0f};
+    bool listed = false;  // "sprites" given: pixel rectangles instead of a grid
+    std::vector<std::pair<Vec4, Vec4>> sprites;  // rect (x, y, w, h) and border, pixels
+};
+
+constexpr int kMaxCells = 1024;  // columns or rows of a grid sheet
+constexpr double kMaxPixels = kMaxImageSide;
+
+std::string KeyList(std::initializer_list<const char*> keys) {
+    std::string list;
+    for (const char* k : keys) list += (list.empty() ? "" : ", ") + std::string(k);
+    return list;
+}
+
+void UnknownKeys(const Json& object, const std::string& pointer, std::initializer_list<const char*> keys,
+                 std::vector<std::string>& errors) {
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        bool known = std::any_of(keys.begin(), keys.end(), [&](const char* k) { return it.key() == k; });
+        if (!known) {
+            errors.push_back(pointer + "/" + PointerToken(it.key()) + ": unknown key '" + it.key() + "' (expected: " +
+                             KeyList(keys) + ")");
+        }
+    }
+}
+
+// Four pixel measures, each from 0 to the largest picture side.
+bool ReadPixels4(const Json& j, Vec4& out) {
+    if (!j.is_array() || j.size() != 4) return false;
+    for (int i = 0; i < 4; ++i) {
+        if (!j[i].is_number()) return false;
+        double v = j[i].get<double>();
+        if (!(v >= 0.0 && v <= kMaxPixels)) return false;
+        out[i] = static_cast<float>(v);
+    }
+    return true;
+}
+
+void ReadBorder(const Json& j, const std::string& pointer, Vec4& out, std::vector<std::string>& errors) {
+    auto it = j.find("border");
+    if (it != j.end() && !ReadPixels4(*it, out)) {
+        errors.push_back(pointer + "/border: expected [left, bottom, right, top] in pixels, from 0 to " +
+                         std::to_string(kMaxImageSide));
+    }
+}
+
+void ReadCount(const Json& j, const char* key, int& out, std::vector<std::string>& errors) {
+    auto it = j.find(key);
+    if (it == j.end()) return;
+    if (!it->is_number_integer() || it->get<int64_t>() < 1 || it->get<int64_t>() > kMaxCells) {
+        errors.push_back(std::string("/") + key + ": expected a whole number from 1 to " + std::to_string(kMaxCells));
+        return;
+    }
+    out = it->get<int>();
+}
+
+// Every fault of the description, as "/json/pointer: what".
+SheetData ReadSheetData(const Json& j, std::vector<std::string>& errors) {
+    SheetData d;
+    if (!j.is_object()) {
+        errors.push_back("/: expected an object with a \"texture\" path");
+        return d;
+    }
+    UnknownKeys(j, "", {"texture", "columns", "rows", "border", "sprites"}, errors);
+    auto texture = j.find("texture");
+    if (texture == j.end() || !texture->is_string()) {
+        errors.push_back("/texture: expected the path of a picture in the content folder (\"ui/Coin.png\")");
+    } else {
+        d.texture = texture->get<std::string>();
+    }
+    ReadCount(j, "columns", d.columns, errors);
+    ReadCount(j, "rows", d.rows, errors);
+    ReadBorder(j, "", d.border, errors);
+    auto list = j.find("sprites");
+    if (list == j.end()) return d;
+    d.listed = true;
+    if (!list->is_array()) {
+        errors.push_back("/sprites: expected an array of {\"rect\": [x, y, w, h], \"border\": [l, b, r, t]}");
+        return d;
+    }
+    for (size_t i = 0; i < list->size(); ++i) {
+        const Json& entry = (*list)[i];
+        std::string pointer = "/sprites/" + std::to_string(i);
+        Vec4 rect(0.0f), border(0.0f);
+        if (!entry.is_object()) {
+            errors.push_back(pointer + ": expected {\"rect\": [x, y, w, h], \"border\": [l, b, r, t]}");
+            continue;
+        }
+        UnknownKeys(entry, pointer, {"rect", "border"}, errors);
+        if (!entry.contains("rect") || !ReadPixels4(entry["rect"], rect)) {
+            errors.push_back(pointer + "/rect: expected [x, y, w, h] in pixels, from 0 to " +
+                             std::to_string(kMaxImageSide));
+        }
+        ReadBorder(entry, pointer, border, errors);
+        d.sprites.emplace_back(rect, border);
+    }
+    return d;
 }
 
 std::shared_ptr<const SpriteSheet> LoadSheet(const std::string& name) {
     std::string file = "ui/" + name + ".json";
-    std::ifstream in(Content::Path(file));
-    if (!in) throw std::runtime_error("no sprite sheet '" + name + "' (looked for " + file + ")");
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::exception& e) {  // syntax, or a number too large to hold
-        throw std::runtime_error(file + ": " + e.what());
+    std::string path = Content::Path(file);
+    if (path.empty()) throw std::runtime_error("no sprite sheet '" + name + "' (its name is not a content path)");
+    Json j;
+    std::string error;
+    if (!ReadJsonFile(path, j, error)) throw std::runtime_error(file + ": " + error);
+    std::vector<std::string> errors;
+    SheetData d = ReadSheetData(j, errors);
+    if (!errors.empty()) throw std::runtime_error(file + ": " + errors.front());
+    auto texture = Texture::Load(d.texture);
+    if (!d.listed) return SpriteSheet::Grid(name, texture, d.columns, d.rows, d.border);
+    std::vector<Sprite> sprites;
+    Vec2 size(static_cast<float>(texture->Width()), static_cast<float>(texture->Height()));
+    for (const auto& [r, border] : d.sprites) {
+        sprites.push_back({Vec2(r.x, r.y) / size, Vec2(r.x + r.z, r.y + r.w) / size, Vec2(r.z, r.w), border});
     }
-    if (!j.is_object() || !j.contains("texture") || !j.at("texture").is_string()) {
-        throw std::runtime_error(file + ": expected an object with a \"texture\" path");
-    }
-    auto texture = Texture::Load(j.at("texture").get<std::string>());
-    try {
-        if (j.contains("sprites")) {
-            std::vector<Sprite> sprites;
-            const auto& list = j.at("sprites");
-            for (size_t i = 0; i < list.size(); ++i) {
-                std::string where = file + ": sprites[" + std::to_string(i) + "]";
-                const auto& r = list[i].at("rect");
-                if (!r.is_array() || r.size() != 4)
-                    throw std::runtime_error(where + ".rect: expected [x, y, w, h]");
-                float x = r[0].get<float>(), y = r[1].get<float>(), w = r[2].get<float>(),
-                      h = r[3].get<float>();
-                Vec2 size(static_cast<float>(texture->Width()), static_cast<float>(texture->Height()));
-                sprites.push_back(
-                    {Vec2(x, y) / size, Vec2(x + w, y + h) / size, Vec2(w, h), ReadBorder(list[i], where)});
-            }
-            return std::make_shared<SpriteSheet>(name, texture, std::move(sprites));
-        }
-        int columns = j.value("columns", 1), rows = j.value("rows", 1);
-        if (columns < 1 || rows < 1) throw std::runtime_error(file + ": columns and rows must be at least 1");
-        return SpriteSheet::Grid(name, texture, columns, rows, ReadBorder(j, file));
-    } catch (const nlohmann::json::exception& e) {
-        throw std::runtime_error(file + ": " + e.what());
-    }
+    return std::make_shared<SpriteSheet>(name, texture, std::move(sprites));
 }
 
 }  // namespace
@@ -93,6 +171,21 @@ std::shared_ptr<SpriteSheet> SpriteSheet::Grid(std::string name, std::shared_ptr
 
 void SpriteSheet::Register(std::shared_ptr<const SpriteSheet> sheet) {
     Sheets()[sheet->Name()] = std::move(sheet);
+}
+
+std::vector<std::string> CheckSpriteSheetFile(const std::filesystem::path& file) {
+    const std::string name = file.string();
+    Json j;
+    std::string error;
+    if (!ReadJsonFile(file, j, error)) return {name + ": " + error};
+    std::vector<std::string> errors;
+    SheetData d = ReadSheetData(j, errors);
+    for (std::string& e : errors) e = name + ": " + e;
+    if (!errors.empty()) return errors;
+    std::filesystem::path picture = TemplateLibrary::Global().InsideContent(d.texture, error);
+    if (picture.empty()) return {name + ": /texture: " + error};
+    if (LoadImageFile(picture.string(), &error).Empty()) return {name + ": /texture: " + error};
+    return {};
 }
 
 std::shared_ptr<const SpriteSheet> SpriteSheet::Find(const std::string& name) {

@@ -10,6 +10,7 @@
 
 #include "engine/math/Math.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,10 @@ private:
     std::shared_ptr<const Texture> texture_;
     std::vector<Sprite> sprites_;
 };
+
+// Everything wrong with a sprite description file and the picture it names, as
+// "file: /json/pointer: what"; empty when the game can use it.
+std::vector<std::string> CheckSpriteSheetFile(const std::filesystem::path& file);
 
 // The sprite an image or data record names.
 struct SpriteRef {

@@ -28,7 +28,9 @@ TEST(CommandLineTest, RejectsBadInputWithAMessage) {
         {{"--frames"}, "--frames needs a value"},
         {{"--frames", "12x"}, "whole number"},
         {{"--frames", "-3"}, "whole number"},
-        {{"--frame-delta", "0"}, "positive"},
+        {{"--frame-delta", "0"}, "above 0 and at most 1"},
+        {{"--frame-delta", "inf"}, "above 0 and at most 1"},
+        {{"--frame-delta", "nan"}, "above 0 and at most 1"},
         {{"--fly"}, "unknown option '--fly'"},
         {{"--gallery", "--page", "garage"}, "--page needs chests, skins, gauges or draw, got 'garage'"},
     };

@@ -63,7 +63,7 @@ TEST_F(RecordNpcTest, TheRaceAddsBecomeTheOpponentsTimedScript) {
         {"dragOff": {"block": "Brick"}},
         {"wait": 1}
     ]})";
-    ASSERT_EQ(0, RunRecordNpc("levels/Level02", script, 720, 1280));
+    ASSERT_EQ(0, RunRecordNpc("levels/Level02", script, 720, 1280, 1.0 / 60.0));
 
     const fs::path file = dir / "content" / "levels" / "Level02.json";
     Json level = Json::parse(std::ifstream(file));
