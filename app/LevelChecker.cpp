@@ -365,9 +365,9 @@ std::vector<std::string> ValidateLevelFile(const std::string& file) {
     return CheckLevelRules(*t);
 }
 
-FileCheck ValidateContentFile(const std::filesystem::path& file) {
+FileCheck ValidateContentFile(const std::filesystem::path& file, bool named) {
     const std::string ext = Lower(file.extension().string());
-    if (ext == ".json") {
+    if (ext == ".json" || (named && ext != ".png" && ext != ".jpg" && ext != ".jpeg" && ext != ".ttf")) {
         if (!EndsWith(file.string(), ".solution.json") && IsSpriteDescription(file)) {
             return {true, Engine::CheckSpriteSheetFile(file)};
         }
@@ -403,7 +403,7 @@ FolderCheck ValidateContentFolder() {
             result.errors.push_back(file.string() + ": " + error);
             continue;
         }
-        FileCheck check = ValidateContentFile(file);
+        FileCheck check = ValidateContentFile(file, false);
         if (!check.read) {
             result.skipped.push_back(file.string());
             continue;

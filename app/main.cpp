@@ -43,13 +43,8 @@ int Validate(const Options& o) {
         for (const std::string& e : errors) Print(e);
     } else {
         for (const std::string& file : o.validateFiles) {
-            Fennel::App::FileCheck check = Fennel::App::ValidateContentFile(file);
+            Fennel::App::FileCheck check = Fennel::App::ValidateContentFile(file, true);
             for (const std::string& e : check.errors) Print(e);
-            if (!check.read) {
-                Print(file + ": not a kind of file the game reads (scene data .json, pictures, fonts)");
-                errors.push_back(file);
-                continue;
-            }
             if (check.errors.empty()) Print(file + ": ok");
             checked.push_back(file);
             errors.insert(errors.end(), check.errors.begin(), check.errors.end());
