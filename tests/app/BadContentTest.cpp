@@ -4,12 +4,14 @@
 #include "app/LevelChecker.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Template.h"
+#include "kit/ui/FadeManager.h"
 #include "tests/game/GameFixture.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <stdexcept>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -164,6 +166,40 @@ TEST_F(BrokenLevelListTest, LevelsThatDoNotLoadAreSkippedWithoutCountingThemAsWo
     ASSERT_NE(nullptr, CurrentLevel());
     EXPECT_EQ(2, CurrentLevel()->ID);
     EXPECT_EQ(2, Save().LevelNum);
+}
+
+// A level-loaded listener that fails on the first level, as a broken level would make one.
+struct FailsOnce {
+    int calls = 0;
+    void OnLevelLoaded() {
+        if (calls++ == 0) throw std::runtime_error("the level lacks what this listener needs");
+    }
+};
+
+TEST_F(BrokenLevelListTest, ALevelThatCannotBePreparedIsSkippedAndTheScreenOpensAgain) {
+    UseLevels({"levels/A", "levels/B"});
+    Boot();
+    Frames(1);
+    FailsOnce failing;
+    Events().OnLevelLoaded.AddListener<&FailsOnce::OnLevelLoaded>(&failing);
+    WaitForLoad();
+    Frames(30);
+    ASSERT_NE(nullptr, CurrentLevel());
+    EXPECT_EQ(2, CurrentLevel()->ID);
+    EXPECT_EQ(1u, Singleton::Entities().Count<Level>()) << "the skipped level is gone";
+    EXPECT_EQ(0, Save().LevelNum);
+    EXPECT_EQ(1u, log.Count(Engine::LogLevel::Error,
+                            "level 0 (levels/A.json) cannot be prepared (the level lacks what this listener needs); "
+                            "it is skipped"));
+    CommonFennelHC::FadeManager* fade = CommonFennelHC::FadeManager::Instance();
+    ASSERT_NE(nullptr, fade);
+    EXPECT_EQ(0.0f, fade->setColor.a) << "the screen is uncovered";
+    Events().OnLevelLoaded.RemoveListener<&FailsOnce::OnLevelLoaded>(&failing);
+
+    // The level that plays is whole: it can be built on and raced.
+    Events().OnStartButtonClicked.Invoke();
+    Frames(60);
+    EXPECT_TRUE(State().IsInTutorial || State().IsIngame);
 }
 
 TEST_F(BrokenLevelListTest, ALevelListWhereNothingLoadsIsAnErrorNotACrash) {

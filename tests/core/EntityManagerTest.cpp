@@ -5,6 +5,7 @@
 #include "tests/support/SceneFixture.h"
 
 #include <stdexcept>
+#include <vector>
 
 namespace Fennel::Test {
 namespace {
@@ -18,6 +19,9 @@ struct NeverRegistered : IComponentData {};
 
 struct Marker : ComponentDataBehaviour {};
 struct DerivedMarker : Marker {};
+// A scene component a system registers, which never unregisters itself (as the
+// chosen canvas's grid is registered).
+struct Registered : Engine::Component, IComponentData {};
 
 class EntityManagerTest : public SceneFixture {
 protected:
@@ -129,6 +133,27 @@ TEST_F(EntityManagerTest, SceneComponentsRegisterWhenCreatedAndLeaveWhenDestroye
     EXPECT_EQ(&m, em.GetSingleton<Marker>()) << "found until the end of the frame";
     Frames(1);
     EXPECT_EQ(nullptr, em.GetSingleton<Marker>());
+}
+
+TEST_F(EntityManagerTest, ADestroyedComponentLeftInTheRegistryReadsAsAbsent) {
+    auto& first = Make("first");
+    Registered& gone = first.AddComponent<Registered>();
+    Registered& kept = Make("kept").AddComponent<Registered>();
+    em.SetSingleton(&gone);
+    em.AddEntity(&kept);
+    Engine::Destroy(first);
+    Frames(1);
+    EXPECT_EQ(&kept, em.GetSingleton<Registered>());
+    EXPECT_EQ(1u, em.Count<Registered>());
+    std::vector<Registered*> walked;
+    for (Registered* r : em.GetComponents<Registered>()) walked.push_back(r);
+    EXPECT_EQ(std::vector<Registered*>{&kept}, walked);
+    // A new component at the freed address is a new entry, not the dead one.
+    Registered& again = Make("again").AddComponent<Registered>();
+    em.AddEntity(&again);
+    EXPECT_EQ(2u, em.Count<Registered>());
+    em.RemoveEntity(&kept);
+    EXPECT_EQ(&again, em.GetSingleton<Registered>());
 }
 
 TEST_F(EntityManagerTest, ASecondInitDropsEverything) {

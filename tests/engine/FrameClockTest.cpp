@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace Engine {
 namespace {
 
@@ -46,6 +49,38 @@ TEST(FrameClockTest, DeltaIsScaledAndCapped) {
     EXPECT_FLOAT_EQ(5.0f, clock.UnscaledDelta());
     EXPECT_NEAR(0.05 + 1.0 / 3.0, clock.ScaledTime(), 1e-9);
     EXPECT_EQ(2u, clock.FrameCount());
+}
+
+// Scales and deltas from outside (a script, scene data, a stalled device) can be
+// anything: the clock holds them to what it can run, and no frame runs without end.
+TEST(FrameClockTest, HugeOrUndefinedScalesAndDeltasStayWithinTheCaps) {
+    struct Case {
+        float scale;
+        double dt;
+        int steps;      // physics steps of the frame
+        double delta;   // its scaled seconds
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {1e38f, 1.0 / 60.0, 83, 100.0 / 60.0},                           // held to a scale of 100
+        {std::numeric_limits<float>::infinity(), 1.0, 100, 2.0},         // 33 s of game time cut to 100 steps
+        {std::numeric_limits<float>::quiet_NaN(), 1.0 / 60.0, 0, 0.0},   // not a number: stopped
+        {-3.0f, 1.0 / 60.0, 0, 0.0},
+        {1.0f, nan, 0, 0.0},  // a frame of undefined length counts as none
+        {1.0f, inf, 0, 0.0},
+        {1.0f, -1.0, 0, 0.0},
+    };
+    for (const Case& c : cases) {
+        FrameClock clock;
+        clock.SetScale(c.scale);
+        EXPECT_EQ(c.steps, clock.BeginFrame(c.dt)) << "scale " << c.scale << " dt " << c.dt;
+        EXPECT_NEAR(c.delta, clock.Delta(), 1e-5) << "scale " << c.scale << " dt " << c.dt;
+        EXPECT_TRUE(std::isfinite(clock.ScaledTime()) && std::isfinite(clock.RealTime()));
+        // What the cap cut off is not carried into the next frames.
+        clock.SetScale(1.0f);
+        EXPECT_LE(clock.BeginFrame(1.0 / 60.0), 1);
+    }
 }
 
 }  // namespace

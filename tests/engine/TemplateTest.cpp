@@ -1,7 +1,12 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Instantiate.h"
+#include "engine/util/InputFile.h"
+#include "engine/util/Utf8.h"
 
 #include "tests/support/SceneFixture.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -235,6 +240,88 @@ TEST_F(TemplateTest, MissingFieldsKeepTheirDefaults) {
     EXPECT_EQ(0.0f, leaf->f);
     EXPECT_TRUE(leaf->records.empty());
     EXPECT_FALSE(leaf->other);
+}
+
+// Text from outside within stated limits: each case one error, saying which limit.
+TEST_F(TemplateTest, DataBeyondTheLimitsIsRefusedWithTheLimit) {
+    auto component = [](const std::string& fields) {
+        return R"({"objects": [{"name": "o", "components": [{"type": "Everything", )" + fields + "}]}]}";
+    };
+    struct Case {
+        std::string text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"{\"objects\": " + std::string(100, '[') + std::string(100, ']') + "}", "nested more than 64 deep"},
+        {component(R"("f": 1e308)"), "/objects/0/components/0/f: expected a number between -1000000 and 1000000"},
+        {component(R"("f": -2e6)"), "/objects/0/components/0/f: expected a number between -1000000 and 1000000"},
+        {component(R"("v3": [0, 1e39, 0])"), "/objects/0/components/0/v3: expected [x, y, z] with three numbers between"},
+        {component(R"("q": [1e30, 0, 0])"), "/objects/0/components/0/q: expected Euler angles"},
+        // The parser quotes the bytes at fault; the message stays valid UTF-8.
+        {"{\"objects\": [{\"name\": \"\xff\"}]}", "ill-formed UTF-8"},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<Template> t = TemplateLibrary::Global().LoadText(c.text, "limits.json");
+        ASSERT_EQ(1u, t->Errors().size()) << c.expected;
+        EXPECT_NE(std::string::npos, t->Errors()[0].find(c.expected)) << t->Errors()[0];
+        EXPECT_TRUE(IsValidUtf8(t->Errors()[0]));
+    }
+    std::string deepObjects = R"({"objects": [)";
+    for (int i = 0; i < 300; ++i) deepObjects += R"({"instance": "good/Leaf", "children": [)";
+    std::unique_ptr<Template> nested = TemplateLibrary::Global().LoadText(deepObjects, "deep.json");
+    EXPECT_FALSE(nested->Valid()) << "unbalanced, and too deep";
+}
+
+TEST_F(TemplateTest, FilesFromOutsideAreReadOnlyWhenRegularAndSmallEnough) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("fennel-input-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "folder");
+    std::ofstream(dir / "small.txt") << "twelve bytes";
+    ::mkfifo((dir / "pipe").c_str(), 0600);
+    struct Case {
+        std::filesystem::path file;
+        size_t limit;
+        const char* expected;  // empty: read
+    };
+    const Case cases[] = {
+        {dir / "small.txt", 12, ""},
+        {dir / "small.txt", 11, "is 12 bytes; at most 11 bytes is read"},
+        {dir / "folder", 100, "is not a regular file (a directory)"},
+        {dir / "pipe", 100, "is not a regular file (a pipe)"},
+        {"/dev/zero", 100, "is not a regular file (a character device)"},
+        {dir / "absent", 100, "cannot be read (No such file or directory)"},
+    };
+    for (const Case& c : cases) {
+        std::string bytes, error;
+        bool read = ReadInputFile(c.file, c.limit, bytes, error);
+        EXPECT_EQ(std::string(c.expected).empty(), read) << c.file;
+        EXPECT_NE(std::string::npos, error.find(c.expected)) << c.file << ": " << error;
+        if (read) {
+            EXPECT_EQ("twelve bytes", bytes);
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(TemplateTest, SymbolicLinksMustLeadInsideTheContentFolder) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("fennel-links-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "content/levels");
+    std::ofstream(dir / "content/levels/Real.json") << R"({"objects": [{"name": "Real"}]})";
+    std::ofstream(dir / "Outside.json") << R"({"objects": [{"name": "Outside"}]})";
+    std::filesystem::create_symlink(dir / "Outside.json", dir / "content/levels/Out.json");
+    std::filesystem::create_symlink("Real.json", dir / "content/levels/Alias.json");
+    TemplateLibrary library(dir / "content");
+    std::string error;
+    EXPECT_FALSE(library.Exists("levels/Out", error));
+    EXPECT_NE(std::string::npos, error.find("leads outside the content folder")) << error;
+    EXPECT_TRUE(library.InsideContent("levels/Out.json", error).empty());
+    EXPECT_TRUE(library.Exists("levels/Alias", error)) << error;
+    EXPECT_EQ(nullptr, library.Load("levels/Out"));
+    ASSERT_NE(nullptr, library.Load("levels/Alias"));
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(TemplateTest, ResourcePathsCannotLeaveTheContentFolder) {
