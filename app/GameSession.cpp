@@ -55,7 +55,12 @@ void RegisterAllComponents() {
 }
 
 std::unique_ptr<Engine::PlayerStore> GameSession::OpenStore(const std::filesystem::path& file) {
-    return std::make_unique<Engine::PlayerStore>(file.empty() ? Engine::PlayerStore::DefaultFile() : file);
+    std::string refusal;
+    std::unique_ptr<Engine::PlayerStore> store =
+        file.empty() ? Engine::PlayerStore::Open(Engine::PlayerStore::DefaultFile(), Engine::StorePlace::Own, refusal)
+                     : Engine::PlayerStore::Open(file, Engine::StorePlace::Named, refusal);
+    if (!store) Engine::Log::Error(refusal);
+    return store;
 }
 
 GameSession::GameSession(std::unique_ptr<Engine::PlayerStore> store, uint64_t seed) {

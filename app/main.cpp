@@ -37,7 +37,9 @@ int Validate(const std::vector<std::string>& files) {
 
 int RunHeadless(const Options& o) {
     Engine::Screen::SetSize(o.width, o.height);
-    GameSession session(GameSession::OpenStore(o.store), o.seed);
+    std::unique_ptr<Engine::PlayerStore> store = GameSession::OpenStore(o.store);
+    if (!store) return 1;
+    GameSession session(std::move(store), o.seed);
     if (!session.LoadMainScene()) return 1;
     uint64_t frames = o.frames.value_or(600);
     if (!o.screenshot.empty()) {
@@ -52,11 +54,13 @@ int RunHeadless(const Options& o) {
 }
 
 int RunWindow(const Options& o) {
+    std::unique_ptr<Engine::PlayerStore> store = GameSession::OpenStore(o.store);
+    if (!store) return 1;
     Engine::WindowOptions window;
     window.width = o.width;
     window.height = o.height;
     Engine::WindowHost host(window);
-    GameSession session(GameSession::OpenStore(o.store), o.seed);
+    GameSession session(std::move(store), o.seed);
     session.Driver().renderer = &host.GetRenderer();
     if (!session.LoadMainScene()) return 1;
     Engine::RunOptions run;

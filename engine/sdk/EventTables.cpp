@@ -46,4 +46,15 @@ bool ExecWithParams(sqlite3* db, const char* sql, const std::vector<std::optiona
     return true;
 }
 
+bool AppendKeepingNewest(sqlite3* db, const char* insertSql,
+                         const std::vector<std::optional<std::string>>& params, const std::string& table,
+                         int64_t keep) {
+    if (!ExecWithParams(db, insertSql, params)) return false;
+    // Ids only grow (rows leave from the old end only), so the newest `keep` are those above this.
+    int64_t oldestKept = sqlite3_last_insert_rowid(db) - keep + 1;
+    if (oldestKept <= 1) return true;
+    std::string trim = "DELETE FROM " + table + " WHERE id < CAST(?1 AS INTEGER)";
+    return ExecWithParams(db, trim.c_str(), {std::to_string(oldestKept)});
+}
+
 }  // namespace Engine

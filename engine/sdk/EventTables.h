@@ -1,6 +1,7 @@
 #pragma once
 // The local SDK back ends' tables in the player store's database (engine-internal).
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,5 +14,11 @@ namespace Engine {
 std::string UtcTimestamp();
 // Runs a statement with text parameters (null for an empty optional); logs failures.
 bool ExecWithParams(sqlite3* db, const char* sql, const std::vector<std::optional<std::string>>& params);
+// Runs an INSERT into `table` (whose key is `id INTEGER PRIMARY KEY`), then drops
+// the rows older than the newest `keep`: a range at the start of the table, one
+// row once the table is full, so the file stays bounded at a small cost per row.
+bool AppendKeepingNewest(sqlite3* db, const char* insertSql,
+                         const std::vector<std::optional<std::string>>& params, const std::string& table,
+                         int64_t keep);
 
 }  // namespace Engine
