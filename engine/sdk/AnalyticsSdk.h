@@ -2,7 +2,8 @@
 // The platform's analytics SDK. This local back end appends every progression
 // event, with a timestamp, to the table "progression_events" of the player's
 // store database, so a level funnel can be read later with any SQLite tool. The
-// table keeps the newest KeptProgressionEvents rows (two a race: 5,000 races).
+// table holds at most the newest KeptProgressionEvents rows (two a race: 5,000
+// races), and at least the newest KeptProgressionEvents - 64 once it is full.
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,8 @@
 #pragma once
 // The platform's social / app-event SDK. This local back end appends each app
 // activation, with a timestamp, to the table "app_activations" of the player's
-// store database, which keeps the newest KeptAppActivations rows.
+// store database, which holds at most the newest KeptAppActivations rows (and
+// at least the newest KeptAppActivations - 64 once it is full).
 
 #include <cstdint>
 #include <functional>
