@@ -55,10 +55,11 @@ void RegisterAllComponents() {
 }
 
 std::unique_ptr<Engine::PlayerStore> GameSession::OpenStore(const std::filesystem::path& file) {
+    using Engine::PlayerStore, Engine::StorePlace;
     std::string refusal;
-    std::unique_ptr<Engine::PlayerStore> store =
-        file.empty() ? Engine::PlayerStore::Open(Engine::PlayerStore::DefaultFile(), Engine::StorePlace::Own, refusal)
-                     : Engine::PlayerStore::Open(file, Engine::StorePlace::Named, refusal);
+    std::unique_ptr<PlayerStore> store =
+        file.empty() ? PlayerStore::Open(PlayerStore::DefaultFile(), StorePlace::Own, refusal)
+                     : PlayerStore::Open(file, StorePlace::Named, refusal);
     if (!store) Engine::Log::Error(refusal);
     return store;
 }

@@ -138,7 +138,9 @@ PlayerStore::Step PlayerStore::LookFirst(const std::filesystem::path& file, Stor
     Inspection found = Inspect(file);
     if (found.state == FileState::Unknown) return FallBackToMemory(file, "cannot look at it: " + found.what);
     if (found.state == FileState::OtherKind) {
-        if (place == StorePlace::Own) return FallBackToMemory(file, "it is " + found.what + ", not a store file");
+        if (place == StorePlace::Own) {
+            return FallBackToMemory(file, "it is " + found.what + ", not a store file");
+        }
         refusal = Refused(file, "is " + found.what + ", not a player store");
         return Step::Refused;
     }
