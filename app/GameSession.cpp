@@ -55,7 +55,13 @@ void RegisterAllComponents() {
 }
 
 std::unique_ptr<Engine::PlayerStore> GameSession::OpenStore(const std::filesystem::path& file) {
-    return std::make_unique<Engine::PlayerStore>(file.empty() ? Engine::PlayerStore::DefaultFile() : file);
+    using Engine::PlayerStore, Engine::StorePlace;
+    std::string refusal;
+    std::unique_ptr<PlayerStore> store =
+        file.empty() ? PlayerStore::Open(PlayerStore::DefaultFile(), StorePlace::Own, refusal)
+                     : PlayerStore::Open(file, StorePlace::Named, refusal);
+    if (!store) Engine::Log::Error(refusal);
+    return store;
 }
 
 GameSession::GameSession(std::unique_ptr<Engine::PlayerStore> store, uint64_t seed) {

@@ -23,6 +23,8 @@ public:
     // The store the run keeps progress in becomes the active one.
     GameSession(std::unique_ptr<Engine::PlayerStore> store, uint64_t seed);
     // The player's store at `file`, or in its default place when `file` is empty.
+    // Null, with an error line, when the file is refused: another run holds it,
+    // or `file` names something that is not a store.
     static std::unique_ptr<Engine::PlayerStore> OpenStore(const std::filesystem::path& file);
     ~GameSession();
     GameSession(const GameSession&) = delete;

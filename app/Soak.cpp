@@ -610,8 +610,10 @@ int RunSoakCommand(const SoakOptions& o) {
     Engine::Screen::SetSize(o.width, o.height);
     // Thousands of races: the information lines would drown the warnings and errors.
     Engine::Log::SetStderrLevel(Engine::LogLevel::Warning);
-    GameSession session(o.store.empty() ? Engine::PlayerStore::InMemory() : GameSession::OpenStore(o.store),
-                        o.seed);
+    std::unique_ptr<Engine::PlayerStore> store =
+        o.store.empty() ? Engine::PlayerStore::InMemory() : GameSession::OpenStore(o.store);
+    if (!store) return 1;
+    GameSession session(std::move(store), o.seed);
     if (!session.LoadMainScene()) return 1;
     SoakResult result = Soak(session, o.seed, o.frameDelta).Run(o.races);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();

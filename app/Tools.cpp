@@ -98,11 +98,13 @@ int RunScriptCommand(const std::string& scriptFile, const std::string& reportFil
         return 2;
     }
     Engine::Screen::SetSize(width, height);
-    GameSession session(storeFile.empty() ? Engine::PlayerStore::InMemory() : GameSession::OpenStore(storeFile),
-                        script->seed);
-    if (script->save) Engine::PlayerStore::Active().SetString("SaveData", *script->save);
     // Every error line of the game (a level skipped, a store that fails) fails the run too.
     Engine::LogCapture log;
+    std::unique_ptr<Engine::PlayerStore> store =
+        storeFile.empty() ? Engine::PlayerStore::InMemory() : GameSession::OpenStore(storeFile);
+    if (!store) return 1;
+    GameSession session(std::move(store), script->seed);
+    if (script->save) Engine::PlayerStore::Active().SetString("SaveData", *script->save);
     if (!session.LoadMainScene()) return 1;
     ScriptRunner runner(session);
     runner.SetFrameDelta(frameDelta);

@@ -63,7 +63,9 @@ std::unique_ptr<Engine::PlayerStore> ToolStore(const Options& o) {
 int RunHeadless(const Options& o) {
     Engine::Screen::SetSize(o.width, o.height);
     Engine::LogCapture log;
-    GameSession session(ToolStore(o), o.seed);
+    std::unique_ptr<Engine::PlayerStore> store = ToolStore(o);
+    if (!store) return 1;
+    GameSession session(std::move(store), o.seed);
     if (!session.LoadMainScene()) return 1;
     uint64_t frames = o.frames.value_or(600);
     if (!o.screenshot.empty()) {
@@ -91,7 +93,10 @@ int RunWindow(const Options& o) {
                      e.what());
         return 1;
     }
-    GameSession session(GameSession::OpenStore(o.store), o.seed);
+    // Opened once the window is there: a run that cannot show itself leaves the progress alone.
+    std::unique_ptr<Engine::PlayerStore> store = GameSession::OpenStore(o.store);
+    if (!store) return 1;
+    GameSession session(std::move(store), o.seed);
     session.Driver().renderer = &host->GetRenderer();
     if (!session.LoadMainScene()) return 1;
     Engine::RunOptions run;

@@ -43,8 +43,9 @@ std::string Seeds(std::vector<uint64_t> seeds) {
     for (size_t i = 0; i < seeds.size();) {
         size_t j = i;
         while (j + 1 < seeds.size() && seeds[j + 1] == seeds[j] + 1) ++j;
-        if (!text.empty()) text += ", ";
-        text += std::to_string(seeds[i]) + (j > i ? "-" + std::to_string(seeds[j]) : "");
+        if (!text.empty()) text.append(", ");
+        text.append(std::to_string(seeds[i]));
+        if (j > i) text.append("-").append(std::to_string(seeds[j]));
         i = j + 1;
     }
     return text;

@@ -109,7 +109,7 @@ bool WriteComponentFields(const std::string& file, const std::string& componentT
     Json doc;
     std::string why;
     if (!ReadJsonFile(file, doc, why)) {
-        error = file + ": the file " + why;
+        error = file + ": " + why;
         return false;
     }
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {

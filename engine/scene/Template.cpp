@@ -154,7 +154,7 @@ std::unique_ptr<Template> TemplateLibrary::Read(const std::filesystem::path& fil
     std::string text, error;
     if (!ReadInputFile(file, kMaxTextFileBytes, text, error)) {
         std::unique_ptr<Template> t = FromText("{\"objects\": []}", std::move(resourcePath), std::move(displayPath), file);
-        t->data_->parseError = t->displayPath_ + ": the file " + error;
+        t->data_->parseError = t->displayPath_ + ": " + error;
         return t;
     }
     return FromText(text, std::move(resourcePath), std::move(displayPath), file);

@@ -35,10 +35,10 @@ void AnalyticsSdk::AddProgressionEvent(ProgressionStatus status, const std::vect
     std::vector<std::optional<std::string>> params{UtcTimestamp(), ProgressionStatusName(status)};
     for (size_t i = 0; i < 3; ++i) params.push_back(i < phases.size() ? std::optional(phases[i]) : std::nullopt);
     params.push_back(score ? std::optional(std::to_string(*score)) : std::nullopt);
-    ExecWithParams(db,
-                   "INSERT INTO progression_events (time, status, phase1, phase2, phase3, score) "
-                   "VALUES (?1, ?2, ?3, ?4, ?5, CAST(?6 AS INTEGER))",
-                   params);
+    AppendKeepingNewest(db,
+                        "INSERT INTO progression_events (time, status, phase1, phase2, phase3, score) "
+                        "VALUES (?1, ?2, ?3, ?4, ?5, CAST(?6 AS INTEGER))",
+                        params, "progression_events", KeptProgressionEvents);
 }
 
 std::vector<ProgressionEventRow> ReadProgressionEvents() {

@@ -1,8 +1,11 @@
 #pragma once
 // The platform's analytics SDK. This local back end appends every progression
 // event, with a timestamp, to the table "progression_events" of the player's
-// store database, so a level funnel can be read later with any SQLite tool.
+// store database, so a level funnel can be read later with any SQLite tool. The
+// table holds at most the newest KeptProgressionEvents rows (two a race: 5,000
+// races), and at least the newest KeptProgressionEvents - 64 once it is full.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +20,7 @@ public:
     // How the SDK names itself in messages, and the settings object it expects in the scene.
     static constexpr const char* Name = "LocalAnalytics";
     static constexpr const char* SettingsObjectName = "LocalAnalyticsSettings";
+    static constexpr int64_t KeptProgressionEvents = 10000;
 
     static AnalyticsSdk& Get();
 

@@ -9,6 +9,11 @@
 #include <ctime>
 
 namespace Engine {
+namespace {
+
+constexpr int64_t kTrimBatch = 64;
+
+}  // namespace
 
 std::string UtcTimestamp() {
     auto now = std::chrono::system_clock::now();
@@ -44,6 +49,21 @@ bool ExecWithParams(sqlite3* db, const char* sql, const std::vector<std::optiona
         return false;
     }
     return true;
+}
+
+bool AppendKeepingNewest(sqlite3* db, const char* insertSql,
+                         const std::vector<std::optional<std::string>>& params, const std::string& table,
+                         int64_t keep) {
+    if (!ExecWithParams(db, insertSql, params)) return false;
+    // Ids only grow, as rows leave from the old end only. Rows leave in batches,
+    // every kTrimBatch-th id: a delete costs about as much as an insert, however
+    // few rows it takes. Each trim leaves the newest keep - kTrimBatch rows, so the
+    // table never holds more than `keep`.
+    int64_t last = sqlite3_last_insert_rowid(db);
+    int64_t oldestKept = last - (keep - kTrimBatch) + 1;
+    if (last % kTrimBatch != 0 || oldestKept <= 1) return true;
+    std::string trim = "DELETE FROM " + table + " WHERE id < CAST(?1 AS INTEGER)";
+    return ExecWithParams(db, trim.c_str(), {std::to_string(oldestKept)});
 }
 
 }  // namespace Engine

@@ -26,7 +26,8 @@ void SocialSdk::Init(const std::function<void()>& onInitComplete) {
 void SocialSdk::LogAppActivation() {
     sqlite3* db = PlayerStore::Active().Database();
     if (ExecWithParams(db, kCreate, {})) {
-        ExecWithParams(db, "INSERT INTO app_activations (time) VALUES (?1)", {UtcTimestamp()});
+        AppendKeepingNewest(db, "INSERT INTO app_activations (time) VALUES (?1)", {UtcTimestamp()},
+                            "app_activations", KeptAppActivations);
     }
 }
 

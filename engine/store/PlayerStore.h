@@ -4,10 +4,23 @@
 // afterwards never loses it, and a kill during a write leaves the previous
 // value intact (each write is one transaction in a write-ahead journal).
 //
-// A file that cannot be opened or is not a database is moved aside, never
-// deleted, with an error line, and a fresh store takes its place; if even that
-// fails the store lives in memory for this run and says so.
+// Opening a file never loses what it holds:
+// - A store file is used by one open store at a time, in this process or any
+//   other: the lock beside it (StoreLock) is held while the store is open. A
+//   second opener waits up to LockWait, then is refused with the holder named.
+// - A failure that may pass (I/O error, full disk, permission, read-only, busy,
+//   cannot open) leaves the file untouched; after one retry the store lives in
+//   memory for this run and an error line names the file and the reason.
+// - Only a regular file that SQLite finds damaged (not a database, corrupt, or
+//   with a key table of another shape) counts as unreadable. In the game's own
+//   place it is moved aside, never deleted, with an error line, and a fresh
+//   store takes its place. A file the user named is refused instead, as is
+//   anything there that is not a store: a directory, a device, a FIFO, a text
+//   file, another program's database. Absent and empty files become new stores.
 
+#include "engine/store/StoreLock.h"
+
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -18,10 +31,24 @@ struct sqlite3_stmt;
 
 namespace Engine {
 
+// Who chose the store's file, which decides what happens to one that is not a store.
+enum class StorePlace {
+    Own,    // the game's own place (DefaultFile): a damaged store file is moved aside
+    Named,  // named by the user: a file that is not a store is refused and left alone
+};
+
 class PlayerStore {
 public:
+    static constexpr std::chrono::milliseconds LockWait{2000};
+
+    // The store in `file`, or null when it is refused, with the reason (naming
+    // the file) in `refusal`: another open store holds it, or, for a Named file,
+    // it is not a store. Failures that may pass give an in-memory store, not null.
+    static std::unique_ptr<PlayerStore> Open(std::filesystem::path file, StorePlace place,
+                                             std::string& refusal);
+    // Open(file, StorePlace::Own), where a refusal too falls back to memory with an error line.
     explicit PlayerStore(std::filesystem::path file);
-    // A store that keeps nothing after the run (tests, and the fallback above).
+    // A store that keeps nothing after the run (tests, and the fallbacks above).
     static std::unique_ptr<PlayerStore> InMemory();
     ~PlayerStore();
     PlayerStore(const PlayerStore&) = delete;
@@ -48,19 +75,34 @@ public:
     static void SetActive(std::unique_ptr<PlayerStore> store);
 
 private:
+    // How an attempt to open a database ended.
+    enum class Outcome { Opened, Damaged, Failed, Foreign };
+    // Where opening a file stands after each of its steps.
+    enum class Step { Go, Refused, InMemory };
+
     PlayerStore();
-    bool Open(const std::filesystem::path& file);
+    bool OpenFile(std::filesystem::path file, StorePlace place, std::string& refusal);
+    Step LookFirst(const std::filesystem::path& file, StorePlace place, std::string& refusal);
+    Step TakeLock(const std::filesystem::path& file, std::string& refusal);
+    Step OpenLocked(const std::filesystem::path& file, StorePlace place, std::string& refusal);
+    Outcome OpenWithRetry(const std::filesystem::path& file, StorePlace place);
+    Outcome OpenDatabase(const std::filesystem::path& file, StorePlace place);
+    void OpenMemory();
+    Step FallBackToMemory(const std::filesystem::path& file, const std::string& why);
+    bool CheckTables(StorePlace place, Outcome& outcome);
     void Close();
-    void MoveAside(const std::filesystem::path& file);
+    bool MoveAside(const std::filesystem::path& file);
     bool Prepare();
     bool Exec(const char* sql);
 
     std::filesystem::path file_;
+    StoreLock lock_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* get_ = nullptr;
     sqlite3_stmt* set_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
     std::string openError_;  // why the last open failed
+    int openCode_ = 0;       // SQLite's code for it
 };
 
 }  // namespace Engine

@@ -44,7 +44,7 @@ struct Font::Impl {
 Font::Font(const std::string& path) : impl_(std::make_unique<Impl>()) {
     std::string file, why;
     if (path.empty() || !ReadInputFile(path, kMaxBinaryFileBytes, file, why)) {
-        throw std::runtime_error("cannot open font '" + path + "'" + (why.empty() ? "" : ": the file " + why));
+        throw std::runtime_error("cannot open font '" + path + "'" + (why.empty() ? "" : ": " + why));
     }
     impl_->data.assign(file.begin(), file.end());
     const unsigned char* bytes = impl_->data.data();

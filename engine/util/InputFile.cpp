@@ -46,20 +46,20 @@ bool ReadInputFile(const std::filesystem::path& file, size_t maxBytes, std::stri
     // Opened without blocking, so a pipe with no writer cannot stall the open.
     std::unique_ptr<int, FdCloser> fd(new int(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)));
     if (*fd < 0) {
-        error = std::string("cannot be read (") + std::strerror(errno) + ")";
+        error = std::string("the file cannot be read (") + std::strerror(errno) + ")";
         return false;
     }
     struct stat info {};
     if (::fstat(*fd, &info) != 0) {
-        error = std::string("cannot be read (") + std::strerror(errno) + ")";
+        error = std::string("the file cannot be read (") + std::strerror(errno) + ")";
         return false;
     }
     if (!S_ISREG(info.st_mode)) {
-        error = std::string("is not a regular file (") + KindOf(info.st_mode) + ")";
+        error = std::string("the file is not a regular file (") + KindOf(info.st_mode) + ")";
         return false;
     }
     if (static_cast<uint64_t>(info.st_size) > maxBytes) {
-        error = "is " + ByteCount(static_cast<size_t>(info.st_size)) + "; at most " + ByteCount(maxBytes) +
+        error = "the file is " + ByteCount(static_cast<size_t>(info.st_size)) + "; at most " + ByteCount(maxBytes) +
                 " is read";
         return false;
     }
@@ -69,14 +69,14 @@ bool ReadInputFile(const std::filesystem::path& file, size_t maxBytes, std::stri
         ssize_t n = ::read(*fd, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            error = std::string("cannot be read (") + std::strerror(errno) + ")";
+            error = std::string("the file cannot be read (") + std::strerror(errno) + ")";
             bytes.clear();
             return false;
         }
         if (n == 0) return true;
         // A file that grows while it is read is held to the same limit.
         if (bytes.size() + static_cast<size_t>(n) > maxBytes) {
-            error = "is larger than " + ByteCount(maxBytes) + "; at most that is read";
+            error = "the file is larger than " + ByteCount(maxBytes) + "; at most that is read";
             bytes.clear();
             return false;
         }

@@ -14,9 +14,10 @@ inline constexpr size_t kMaxTextFileBytes = size_t(16) << 20;
 // Fonts and pictures.
 inline constexpr size_t kMaxBinaryFileBytes = size_t(64) << 20;
 
-// False, with `error` saying why ("is not a regular file (a directory)",
-// "is 20.0 MiB; at most 16 MiB is read", "cannot be read: ..."), when the file
-// cannot be taken whole. The error does not name the file: callers do.
+// False, with `error` saying why ("the file is not a regular file (a directory)",
+// "the file is 20.0 MiB; at most 16.0 MiB is read", "the file cannot be read
+// (...)"), when the file cannot be taken whole. The error does not name the
+// file: callers do.
 bool ReadInputFile(const std::filesystem::path& file, size_t maxBytes, std::string& bytes, std::string& error);
 
 // A number of bytes as people read it: "512 bytes", "20.0 MiB".

@@ -9,6 +9,36 @@
 #include <memory>
 
 namespace Fennel {
+namespace {
+
+// Makes `text` the newest kept unreadable record, each older one a key further down.
+void KeepUnreadable(Engine::PlayerStore& store, const std::string& text) {
+    // The same text again: the run that found it ended before saving a new record.
+    if (store.Find(SaveDataSystem::UnreadableKey) == text) return;
+    // Oldest first, so a kill in between leaves a copy twice rather than losing one.
+    for (int n = SaveDataSystem::UnreadableKept - 1; n >= 1; --n) {
+        if (std::optional<std::string> newer = store.Find(SaveDataSystem::UnreadableKeyAt(n - 1))) {
+            store.SetString(SaveDataSystem::UnreadableKeyAt(n), *newer);
+        }
+    }
+    store.SetString(SaveDataSystem::UnreadableKey, text);
+}
+
+// Fields that read but cannot be right. Level indices outside the level list are
+// dropped where the list is known (GameRuleSystem::GetNextLevelIndexFromSaveData).
+void Repair(SaveData& record) {
+    if (record.LevelNum < 0) {
+        Engine::Log::Error("SaveData: the stored LevelNum " + std::to_string(record.LevelNum) +
+                           " is negative; it is read as 0");
+        record.LevelNum = 0;
+    }
+}
+
+}  // namespace
+
+std::string SaveDataSystem::UnreadableKeyAt(int n) {
+    return n == 0 ? std::string(UnreadableKey) : std::string(UnreadableKey) + "." + std::to_string(n);
+}
 
 SaveDataSystem::SaveDataSystem() {
     GameEvent& e = Singleton::Events();
@@ -27,10 +57,12 @@ void SaveDataSystem::LoadSaveData() {
     auto record = std::make_shared<SaveData>();
     if (std::optional<std::string> text = store.Find(Key)) {
         std::string error;
-        if (!Engine::FromJsonText(*text, *record, error)) {
+        if (Engine::FromJsonText(*text, *record, error)) {
+            Repair(*record);
+        } else {
             Engine::Log::Error(std::string("SaveData: the stored record cannot be read (") + error +
                                "); it is kept under \"" + UnreadableKey + "\" and a new record is used");
-            store.SetString(UnreadableKey, *text);
+            KeepUnreadable(store, *text);
             *record = SaveData{};
         }
     }

@@ -218,6 +218,16 @@ const Row kRows[] = {
          fs::create_symlink(p.dir / "outside.json", p.content / "levels" / "Outside.json");
      },
      {"--validate"}, 1, "levels/Outside.json' leads outside the content folder"},
+    // Stored progress: a file named as the store that is not one is refused, untouched.
+    {"a device named as the store", [](const Place&) {}, {"--headless", "--frames", "10", "--store", "/dev/null"}, 1,
+     "/dev/null is a character device, not a player store"},
+    {"a text file named as the store",
+     [](const Place& p) { WriteBytes(p.dir / "notes.txt", "my notes, not a store\n"); },
+     {"--headless", "--frames", "10", "--store", "{dir}/notes.txt"}, 1, "is not a player store (not a SQLite database)"},
+    {"a folder named as the store", [](const Place& p) { fs::create_directories(p.dir / "folder"); },
+     {"--headless", "--frames", "10", "--store", "{dir}/folder"}, 1, "folder is a directory, not a player store"},
+    {"a folder given as the script", [](const Place& p) { fs::create_directories(p.dir / "folder"); },
+     {"--headless", "--script", "{dir}/folder"}, 2, "folder: the file is not a regular file (a directory)"},
     // The tools' false successes.
     {"a drag whose press lands on nothing",
      [](const Place& p) {
@@ -290,6 +300,9 @@ TEST_P(BrokenInputTest, EndsWithItsMessageAndExitCodeAndLeavesTheStoreAlone) {
     // A report, when one is written, is JSON, even when it quotes broken bytes.
     if (fs::exists(place.dir / "r.json")) {
         EXPECT_FALSE(Json::parse(ReadBytes(place.dir / "r.json"), nullptr, false).is_discarded());
+    }
+    if (fs::exists(place.dir / "notes.txt")) {
+        EXPECT_EQ("my notes, not a store\n", ReadBytes(place.dir / "notes.txt"));
     }
     EXPECT_EQ(playersBytes, ReadBytes(players));
     EXPECT_EQ(playersFolder, Listing(players.parent_path()));

@@ -286,7 +286,7 @@ TEST_F(TemplateTest, FilesFromOutsideAreReadOnlyWhenRegularAndSmallEnough) {
     };
     const Case cases[] = {
         {dir / "small.txt", 12, ""},
-        {dir / "small.txt", 11, "is 12 bytes; at most 11 bytes is read"},
+        {dir / "small.txt", 11, "the file is 12 bytes; at most 11 bytes is read"},
         {dir / "folder", 100, "is not a regular file (a directory)"},
         {dir / "pipe", 100, "is not a regular file (a pipe)"},
         {"/dev/zero", 100, "is not a regular file (a character device)"},

@@ -51,6 +51,7 @@ void SaveRecord(const uint8_t* data, size_t size) {
     system.LoadSaveData();
     SaveData* record = Singleton::Entities().GetSingleton<SaveData>();
     Require(record != nullptr, "a record is registered whatever was stored");
+    Require(record->LevelNum >= 0, "no record starts below the first stage");
     const SaveData original = *record;
     for (int32_t levels : {0, 1, 2, 3, 8}) {
         *record = original;

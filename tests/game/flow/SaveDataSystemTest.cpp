@@ -101,6 +101,62 @@ TEST_F(SaveDataSystemTest, AnUnreadableRecordIsKeptAsideAndTheDefaultsUsed) {
     }
 }
 
+// One run of the game that reads `stored` and ends before it saves.
+void ReadInANewRun(Engine::PlayerStore& store, const std::string& stored) {
+    Singleton::Init();
+    SaveDataSystem system;
+    store.SetString("SaveData", stored);
+    Singleton::Events().LoadSaveData.Invoke();
+    system.OnDestroy();
+}
+
+TEST_F(SaveDataSystemTest, EveryUnreadableRecordIsKeptUpToTheBoundTheNewestUnderTheUsualKey) {
+    const int kept = SaveDataSystem::UnreadableKept;
+    const int runs = kept + 3;
+    auto unreadable = [](int run) { return "{\"LevelNum\":" + std::to_string(run) + ","; };
+    for (int run = 0; run < runs; ++run) {
+        ReadInANewRun(store(), unreadable(run));
+        // A run that ended before saving leaves the same text for the next: kept once.
+        if (run == 4) ReadInANewRun(store(), unreadable(run));
+    }
+    EXPECT_EQ(unreadable(runs - 1), store().GetString("SaveData.corrupt"));
+    for (int n = 0; n < kept; ++n) {
+        EXPECT_EQ(unreadable(runs - 1 - n), store().GetString(SaveDataSystem::UnreadableKeyAt(n))) << n;
+    }
+    EXPECT_EQ("SaveData.corrupt.7", SaveDataSystem::UnreadableKeyAt(kept - 1));
+    EXPECT_FALSE(store().HasKey(SaveDataSystem::UnreadableKeyAt(kept))) << "the oldest beyond the bound goes";
+    EXPECT_EQ(static_cast<size_t>(runs + 1), log.Count(Engine::LogLevel::Error, "cannot be read"));
+}
+
+TEST_F(SaveDataSystemTest, ANegativeLevelNumIsReadAsZeroWithAnErrorAndTheOtherFieldsKept) {
+    struct Case {
+        const char* text;
+        std::vector<int32_t> list;
+        int32_t prev;
+    };
+    const Case cases[] = {
+        {R"({"LevelNum":-1,"NextLevelList":[2,0],"PrevLevelIndex":1})", {2, 0}, 1},
+        {R"({"LevelNum":-2147483648})", {}, -1},
+        {R"({"LevelNum":-7,"NextLevelList":[-3,9],"PrevLevelIndex":-5})", {-3, 9}, -5},
+    };
+    for (const Case& c : cases) {
+        Singleton::Init();
+        SaveDataSystem system;
+        store().SetString("SaveData", c.text);
+        log.Clear();
+        SaveData* d = Loaded();
+        ASSERT_NE(nullptr, d) << c.text;
+        EXPECT_EQ(0, d->LevelNum) << c.text;
+        EXPECT_EQ(c.list, d->NextLevelList) << c.text;
+        EXPECT_EQ(c.prev, d->PrevLevelIndex) << c.text;
+        EXPECT_EQ(1u, log.Count(Engine::LogLevel::Error, "LevelNum")) << c.text;
+        Singleton::Events().Save.Invoke();
+        EXPECT_EQ(0u, store().GetString("SaveData").find(R"({"LevelNum":0,)")) << c.text;
+        system.OnDestroy();
+    }
+    EXPECT_FALSE(store().HasKey("SaveData.corrupt"));
+}
+
 TEST_F(SaveDataSystemTest, SaveWithoutARecordLogsAndStoresNothing) {
     Singleton::Events().Save.Invoke();
     EXPECT_EQ(1u, log.Count(Engine::LogLevel::Error, "SavaData not loaded"));
