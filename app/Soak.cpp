@@ -18,6 +18,7 @@
 #include "engine/store/PlayerStore.h"
 #include "engine/time/Time.h"
 #include "engine/ui/UiButton.h"
+#include "engine/ui/UiRect.h"
 #include "game/assembly/Block2D.h"
 #include "game/assembly/GridUtility.h"
 #include "game/assembly/NPC.h"
@@ -311,9 +312,14 @@ void Soak::MoveOn(Outcome outcome) {
         Press(ui->RetryButton.Get(), "retry");
     } else if (Chance(0.85)) {
         Press(ui->NextButton.Get(), "next");
-        // A second tap before the load: the game answers one per level.
+        // A second tap before the load: the game answers one per level, and the
+        // closing fade may already catch it, so it is a tap that need not click.
         if (Chance(0.1) && ui->NextButton && ui->NextButton->Object().IsActiveInHierarchy()) {
-            Press(ui->NextButton.Get(), "nextAgain");
+            if (Engine::UiRect* rect = ui->NextButton->GetComponent<Engine::UiRect>()) {
+                runner_->Input().Tap(session_.Driver().FrameIndex(), rect->ScreenBox().Centre());
+                runner_->Frames(3);
+                Count("nextAgain");
+            }
         }
     } else {
         Press(ui->RetryButton2.Get(), "retryAfterWin");
