@@ -57,6 +57,10 @@ void RegisterAllComponents() {
 std::unique_ptr<Engine::PlayerStore> GameSession::OpenStore(const std::filesystem::path& file) {
     using Engine::PlayerStore, Engine::StorePlace;
     std::string refusal;
+    if (file.empty() && PlayerStore::DefaultFile().empty()) {
+        Engine::Log::Warning("neither XDG_DATA_HOME nor HOME names an absolute folder: progress is kept for this run only");
+        return PlayerStore::InMemory();
+    }
     std::unique_ptr<PlayerStore> store =
         file.empty() ? PlayerStore::Open(PlayerStore::DefaultFile(), StorePlace::Own, refusal)
                      : PlayerStore::Open(file, StorePlace::Named, refusal);

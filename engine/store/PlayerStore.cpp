@@ -413,8 +413,8 @@ std::filesystem::path PlayerStore::DefaultFile() {
         return std::filesystem::path(xdg) / "fennel" / "player.sqlite3";
     }
     const char* home = std::getenv("HOME");
-    std::filesystem::path base = home && *home ? std::filesystem::path(home) : std::filesystem::current_path();
-    return base / ".local" / "share" / "fennel" / "player.sqlite3";
+    if (!home || !std::filesystem::path(home).is_absolute()) return {};
+    return std::filesystem::path(home) / ".local" / "share" / "fennel" / "player.sqlite3";
 }
 
 PlayerStore& PlayerStore::Active() {

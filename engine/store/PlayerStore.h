@@ -67,7 +67,8 @@ public:
     // The open database, for engine back ends that keep their own tables here.
     sqlite3* Database() const { return db_; }
 
-    // $XDG_DATA_HOME/fennel/player.sqlite3, else ~/.local/share/fennel/player.sqlite3.
+    // $XDG_DATA_HOME/fennel/player.sqlite3, else ~/.local/share/fennel/player.sqlite3;
+    // empty when neither variable names an absolute folder.
     static std::filesystem::path DefaultFile();
 
     // The store of the running game. Until one is set, an in-memory store.
