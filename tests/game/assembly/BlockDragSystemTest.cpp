@@ -260,6 +260,35 @@ TEST_F(BlockDragSystemTest, WhileDraggedTheBlockSnapsWhereItsFootprintFitsAndFol
     EXPECT_EQ((std::vector<std::string>{"returned body"}), events.calls) << "released where it does not fit";
 }
 
+// A block authored with only one of its two looks shows that one or nothing, and
+// is grabbed, dragged and placed all the same.
+TEST_F(BlockDragSystemTest, ABlockWithASingleLookIsGrabbedDraggedAndPlaced) {
+    BootWorkshop();
+    Block2D& stockOnly = Block("wheel1");
+    Block2D& gridOnly = Block("wheel2");
+    stockOnly.GridObj = {};
+    gridOnly.ItemStockObj = {};
+    const struct {
+        Block2D* block;
+        Vec2i cell;
+    } cases[] = {{&stockOnly, {4, 2}}, {&gridOnly, {2, 2}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.block->Object().Name());
+        events.Clear();
+        Press(*c.block);
+        EXPECT_EQ(1, events.vibrations) << "grabbed";
+        MoveOver(Cell(c.cell));
+        EXPECT_TRUE(Near(Cell(c.cell) + DragLift(), c.block->GetTransform().Position()))
+            << "it follows the finger";
+        EXPECT_TRUE(c.block->GreenOutline->ActiveSelf());
+        Lift();
+        const std::string name = c.block->Object().Name();
+        const std::string at = std::to_string(c.cell.x) + "," + std::to_string(c.cell.y);
+        EXPECT_EQ((std::vector<std::string>{"placed " + name + " " + at, "added " + name}), events.calls);
+    }
+    EXPECT_EQ((std::vector<std::string>{"starter", "wheel1", "wheel2"}), Names(DataOf(PlayerCar())));
+}
+
 TEST_F(BlockDragSystemTest, APressOnABlockThatIsNotDraggableChangesNothing) {
     BootWorkshop();
     Block2D& fixed = Block("fixed");
