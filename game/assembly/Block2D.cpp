@@ -14,30 +14,23 @@ void Block2D::SetUi(bool isGrid) {
 void Block2D::OnPointerDown(const Engine::PointerEvent& e) {
     // A pickup target waiting in its stock slot is invisible; pressing the empty
     // slot must not hand the player the block before its pickup.
-    if (IsHidden()) return;
+    if (AwaitingPickup) return;
     Singleton::Events().OnGrabBlockInput.Invoke(this, Engine::Vec3(e.position, 0.0f));
 }
 
 void Block2D::OnDrag(const Engine::PointerEvent& e) {
-    if (IsHidden()) return;
+    if (AwaitingPickup) return;
     Singleton::Events().OnDragBlockInput.Invoke(this, Engine::Vec3(e.position, 0.0f));
 }
 
 void Block2D::OnPointerUp(const Engine::PointerEvent& e) {
-    if (IsHidden()) return;
+    if (AwaitingPickup) return;
     Singleton::Events().OnReleaseBlockInput.Invoke(this, Engine::Vec3(e.position, 0.0f));
 }
 
 void Block2D::HideUI() {
     if (GridObj) GridObj->SetActive(false);
     if (ItemStockObj) ItemStockObj->SetActive(false);
-}
-
-bool Block2D::IsHidden() const {
-    const Engine::SceneObject* grid = GridObj.Get();
-    const Engine::SceneObject* stock = ItemStockObj.Get();
-    if (!grid && !stock) return false;
-    return !(grid && grid->ActiveSelf()) && !(stock && stock->ActiveSelf());
 }
 
 }  // namespace Fennel

@@ -34,13 +34,14 @@ public:
     Engine::Ref<Engine::SceneObject> GridObj;       // the grid look
     Engine::Ref<Engine::SceneObject> GreenOutline;  // can be attached where it hovers
     Engine::Ref<Engine::SceneObject> RedOutline;    // cannot
+    // A pickup target not yet picked up by the player: it shows no look and the
+    // player's finger passes through it. Set at level load, cleared by the pickup.
+    bool AwaitingPickup = false;
 
     // Switches between the grid look and the stock look.
     void SetUi(bool isGrid);
     // Shows neither look (pickup targets before their pickup).
     void HideUI();
-    // Has a look and shows neither: not there for the player's finger either.
-    bool IsHidden() const;
 
     void OnEdited() override { SetUi(isGridUI); }
 

@@ -46,12 +46,23 @@ void BlockDragSystem::OnGrabBlock(Block2D* block, Vec3 pointer) {
     if (!block || !block->IsDraggable) return;
     Main* main = Singleton::Entities().GetSingleton<Main>();
     Engine::Camera* camera = main ? main->GUICamera.Get() : nullptr;
+    // Taken from wherever it is: a slide back to its cell or to the stock ends here.
+    block->StopAllRoutines();
     Vec3 position = block->GetTransform().Position();
     block->DragOffset = (camera ? camera->ProjectToScreen(position) : pointer) - pointer;
     auto data = std::make_shared<DragData>();
-    Vec2i index = GridUtility::CanvasPosToNearestCell(position);
-    data->PrevState = GridUtility::IsInBound(*block, index) ? BlockState::OnGrid : BlockState::InStock;
-    data->PrevPos = position;
+    // Where it belongs, not where it stands: grabbed on its way back, it stands
+    // between places. A block on the car goes back to the cell it is placed at.
+    Vec2i placed;
+    Car* car = PlayersCar();
+    AssembleData* assembled = car ? car->AssembleData.Get() : nullptr;
+    if (assembled && GridUtility::GetPlacedIndex(*assembled, *block, placed)) {
+        data->PrevState = BlockState::OnGrid;
+        data->PrevPos = GridUtility::IndexToCanvasPos(placed);
+    } else {
+        data->PrevState = BlockState::InStock;
+        data->PrevPos = position;
+    }
     Singleton::Entities().SetSingleton(std::move(data));
     GameEvent& e = Singleton::Events();
     e.SetBlockState.Invoke(block, BlockState::OnGrid);

@@ -40,6 +40,7 @@ void BlockPickupSystem::OnLevelLoaded() {
         Block2D* target = pickup->TargetBlock.Get();
         if (!target) continue;
         target->HideUI();
+        target->AwaitingPickup = true;
         PreparePart(*pickup, *target);
     }
     pickups_.clear();
@@ -83,6 +84,7 @@ void BlockPickupSystem::OnPickupBlock(Car* car, PickupBlock* pickup) {
         Engine::Log::Warning("pickup '" + pickup->Object().Name() + "' has no target block; the player gets nothing");
         return;
     }
+    block->AwaitingPickup = false;
     block->SetUi(false);
     Engine::SceneObject* part = TakePart(*pickup, *block, *car);
     block->Block3DInstance = part;

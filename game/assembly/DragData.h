@@ -8,8 +8,8 @@
 namespace Fennel {
 
 struct DragData : IComponentData {
-    BlockState PrevState = BlockState::InStock;  // on the grid or in the stock when grabbed
-    Engine::Vec3 PrevPos{0.0f};                  // world position when grabbed
+    BlockState PrevState = BlockState::InStock;  // OnGrid: on the player's car when grabbed
+    Engine::Vec3 PrevPos{0.0f};  // the canvas point of the cell it is placed at, else where it was grabbed
 };
 
 }  // namespace Fennel

@@ -170,6 +170,27 @@ bool GridUtility::AddBlockToGrid(AssembleData& data, const Block2D& block, Vec2i
     return true;
 }
 
+bool GridUtility::GetPlacedIndex(const AssembleData& data, const Block2D& block, Vec2i& index) {
+    if (block.cells.empty() || block.ID == 0) return false;
+    bool found = false;
+    Vec2i lowest(0);
+    for (int32_t y = 0; y < data.Fill.rows; ++y) {
+        for (int32_t x = 0; x < data.Fill.cols; ++x) {
+            if (data.Fill.At(y, x) != block.ID) continue;
+            lowest = found ? glm::min(lowest, Vec2i(x, y)) : Vec2i(x, y);
+            found = true;
+        }
+    }
+    if (!found) return false;
+    // The footprint's smallest offsets land on the smallest covered column and row.
+    Vec2i offsets = block.cells.front();
+    for (Vec2i c : block.cells) {
+        offsets = glm::min(offsets, c);
+    }
+    index = lowest - offsets;
+    return true;
+}
+
 void GridUtility::RemoveFromGrid(AssembleData& data, const Block2D& block) {
     for (int32_t& v : data.Fill.cells) {
         if (v == block.ID) v = 0;
@@ -209,7 +230,11 @@ NeighbourSet GridUtility::GetConnectedBlockIDs(const AssembleData& data, const B
 
 void GridUtility::GetConnectedBlockIDs(const AssembleData& data, const Block2D& block, NeighbourSet& set) {
     set.clear();
-    Vec2i anchor = CanvasPosToNearestCell(block.GetTransform().Position());
+    // The cells it was placed at: its 2D part may be held by a finger or on its way.
+    Vec2i anchor;
+    if (!GetPlacedIndex(data, block, anchor)) {
+        anchor = CanvasPosToNearestCell(block.GetTransform().Position());
+    }
     for (Vec2i c : block.cells) {
         Vec2i p = anchor + c;
         Check(p.x - 1, p.y, set, data);

@@ -62,6 +62,9 @@ public:
     // Writes the block's ID into its footprint cells at topLeftIndex. A footprint
     // that leaves the grid is refused with an error line and changes nothing.
     static bool AddBlockToGrid(AssembleData& data, const Block2D& block, Engine::Vec2i topLeftIndex);
+    // The index the block is placed at on this car: where its footprint lies in the
+    // occupancy, whatever its 2D part's position. False when it covers no cell.
+    static bool GetPlacedIndex(const AssembleData& data, const Block2D& block, Engine::Vec2i& index);
     // Clears every cell holding the block's ID, wherever the block now stands.
     static void RemoveFromGrid(AssembleData& data, const Block2D& block);
     // Empties assembled2d and every cell.
@@ -74,7 +77,8 @@ public:
     // Connectivity. Adds the ID at (x, y) to `connected` when the cell is in the grid and filled.
     static void Check(int32_t x, int32_t y, NeighbourSet& connected, const AssembleData& data);
     // The IDs next to the block's cells (its own among them when two of its cells touch),
-    // taking the anchor from where the block's 2D part stands on the canvas.
+    // from the cells it is placed at; for a block the car does not hold, from where
+    // its 2D part stands on the canvas.
     static NeighbourSet GetConnectedBlockIDs(const AssembleData& data, const Block2D& block);
     static void GetConnectedBlockIDs(const AssembleData& data, const Block2D& block, NeighbourSet& set);
     // The car's blocks not joined to its driver through shared cell edges, in

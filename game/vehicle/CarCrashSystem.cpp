@@ -18,12 +18,13 @@ namespace {
 
 constexpr float kWreckReturnTime = 0.25f;  // s
 
-// The car's velocity as it ran into the other collider. Contacts are reported
-// after the step that resolved them, when a solid obstacle has already stopped
-// the car, so its body's velocity then says nothing about the hit.
+// How fast the car ran into the other collider: both velocities as the step in
+// which they met began. Contacts are reported after the step that resolved them,
+// when a solid obstacle has already stopped the car and a loose one has been
+// knocked away, so velocities read then say nothing about the hit. Against a
+// crash area without a body of its own this is the car's own velocity.
 Engine::Vec3 ImpactVelocity(const Engine::Collision& collision) {
-    Engine::Vec3 other = collision.rigidBody ? collision.rigidBody->Velocity() : Engine::Vec3(0.0f);
-    return collision.relativeVelocity + other;
+    return collision.relativeVelocity;
 }
 
 }  // namespace

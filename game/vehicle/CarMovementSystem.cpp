@@ -21,6 +21,7 @@
 #include "game/car/Parts.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Fennel {
 namespace {
@@ -39,12 +40,11 @@ constexpr float kHoverRayLength = 100.0f;     // units
 constexpr float kPropellerWheelFactor = 0.1f;
 constexpr float kCaterpillarTurnRate = 300.0f;   // degrees/s
 constexpr float kFollowFloorTurnRate = 20.0f;    // degrees/s
-constexpr float kTiltResetPitch = 30.0f;         // degrees
-constexpr float kTiltResetYaw = 90.0f;           // degrees: faces world +x
+constexpr float kTiltResetPitch = 30.0f;         // degrees, with no wheel on the ground
 constexpr float kWheelRaySlant = 45.0f;          // degrees
 constexpr float kPropellerTurnRate = 100.0f;     // degrees/s
 constexpr float kFallingBelow = 0.1f;            // units/s of world-y velocity
-constexpr float kFallDriftZ = 5.0f;              // units/s of world-z velocity
+constexpr float kFallDrift = 5.0f;               // units/s along the track
 constexpr float kGlideTurnRate = 50.0f;          // degrees/s
 constexpr float kGlideSlantOne = 45.0f;          // degrees from straight down, one glider
 constexpr float kGlideSlantMore = 60.0f;         // two or more
@@ -113,6 +113,31 @@ const SlantedRays& SlantedWheelRays(Vec3 right, Vec3 down) {
     static SlantedRays made;
     if (right != made.right || down != made.down) made = SlantedRays{right, down};
     return made;
+}
+
+// How far turning the car about its origin to `to` would lower its lowest point
+// along `up`: the corners of its occupied cells, in the plane its grid hangs in.
+// An origin away from the middle of the blocks swings them into the ground.
+float SinkOfTurn(const Car& car, Quat to, Vec3 up) {
+    const AssembleData* data = car.AssembleData.Get();
+    const Engine::Transform* pivot = data ? data->WorldPivot.Get() : nullptr;
+    const AssemblyGrid* grid = Singleton::Entities().GetSingleton<AssemblyGrid>();
+    if (!pivot || !grid) return 0.0f;
+    const Engine::Transform& t = car.GetTransform();
+    const Quat turn = to * glm::inverse(t.Rotation());
+    const Vec3 along = pivot->Forward() * grid->WorldCellSize, down = -pivot->Up() * grid->WorldCellSize;
+    float before = std::numeric_limits<float>::max(), after = before;
+    for (int32_t y = 0; y < data->Fill.rows; ++y) {
+        for (int32_t x = 0; x < data->Fill.cols; ++x) {
+            if (data->Fill.At(y, x) == 0) continue;
+            const Vec3 corner = GridUtility::IndexToWorldPos(*pivot, {x, y}) - t.Position();
+            for (Vec3 d : {Vec3(0.0f), along, down, along + down}) {
+                before = std::min(before, glm::dot(corner + d, up));
+                after = std::min(after, glm::dot(turn * (corner + d), up));
+            }
+        }
+    }
+    return std::max(before - after, 0.0f);
 }
 
 Vec3 RaySourcePosition(const Car& car) {
@@ -483,13 +508,24 @@ void CarMovementSystem::BurnJets(Car& car, float dt) {
     }
 }
 
-void CarMovementSystem::TiltReset(Car& car) {
+bool CarMovementSystem::TiltReset(Car& car) {
     const Level& level = TheLevel();
     Engine::Transform& t = car.GetTransform();
-    if (Engine::Angle(BaseRotation(level), t.Rotation()) <= Settings().AngleLimit) return;
-    float pitch = glm::dot(level.Up(), t.Forward()) > 0.0f ? -kTiltResetPitch : kTiltResetPitch;
-    t.SetRotation(Engine::FromEuler(pitch, kTiltResetYaw, 0.0f));
-    if (car.Rb) car.Rb->SetAngularVelocity(Vec3(0.0f));
+    const Quat base = BaseRotation(level);
+    if (Engine::Angle(base, t.Rotation()) <= Settings().AngleLimit) return false;
+    // Set straight along the track, so that its wheels drive it on. With a wheel on
+    // the ground it is stood level: leaning 30 degrees it would rest on its tail or
+    // nose and topple again. Otherwise it keeps 30 degrees of the way its nose points.
+    const bool noseUp = glm::dot(level.Up(), t.Forward()) > 0.0f;
+    const float pitch = car.IsOnGround ? 0.0f : (noseUp ? -kTiltResetPitch : kTiltResetPitch);
+    const Quat straight = Engine::AngleAxis(pitch, level.Right()) * base;
+    t.SetPosition(t.Position() + level.Up() * SinkOfTurn(car, straight, level.Up()));
+    t.SetRotation(straight);
+    if (car.Rb) {
+        car.Rb->RotateTo(straight);  // over any turn queued before it in this frame
+        car.Rb->SetAngularVelocity(Vec3(0.0f));
+    }
+    return true;
 }
 
 // ---- per physics step -----------------------------------------------------------
@@ -520,7 +556,9 @@ void CarMovementSystem::FixedUpdateCar(Car& car, float dt) {
         SetTrails(car, false);
     } else if (Velocity(car).y < kFallingBelow) {
         Vec3 vel = Velocity(car);
-        SetVelocity(car, {vel.x, vel.y, kFallDriftZ});
+        // Along the track: world z would be sideways or backward on a track heading elsewhere.
+        const Vec3 forward = level.Forward();
+        SetVelocity(car, vel - forward * glm::dot(vel, forward) + forward * kFallDrift);
         if (!car.Gliders.empty()) {
             TurnToward(car, BaseRotation(level), kGlideTurnRate * dt);
             float slant = car.Gliders.size() == 1 ? kGlideSlantOne : kGlideSlantMore;
@@ -532,7 +570,10 @@ void CarMovementSystem::FixedUpdateCar(Car& car, float dt) {
         SetTrails(car, false);
     }
 
-    TiltReset(car);
+    // The push above was aimed from where the car stood before it was set straight.
+    if (TiltReset(car) && car.Rb) {
+        car.Rb->MoveTo(car.GetTransform().Position() + car.TargetForward * car.CurrentSpeed * dt);
+    }
     if (car.IsOnGround) TurnToward(car, car.TargetRotation, s.RotateSpeed * dt);
 }
 

@@ -48,7 +48,8 @@ private:
     void UpdateCar(Car& car, float dt);
     void FixedUpdateCar(Car& car, float dt);
     void BurnJets(Car& car, float dt);
-    void TiltReset(Car& car);
+    // Sets a car tipped past the angle limit straight along the track; whether it did.
+    bool TiltReset(Car& car);
     // The registered cars in registry order, gathered into `buffer`. The frame
     // and step passes keep their own buffers so they allocate nothing per frame.
     static std::vector<Car*>& Cars(std::vector<Car*>& buffer);

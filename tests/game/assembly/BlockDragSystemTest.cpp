@@ -126,6 +126,78 @@ TEST_F(BlockDragSystemTest, AGridBlockDroppedWhereItCannotBeAttachedSlidesBackAn
     EXPECT_TRUE(GridLook(body));
 }
 
+// Grabbed again on its way back, a block stands between places: its way back ends
+// there, and dropped where it cannot go it goes back to where it belongs, not to
+// where it was grabbed.
+TEST_F(BlockDragSystemTest, GrabbedAgainOnItsWayBackABlockStillGoesBackWhereItBelongs) {
+    BootWorkshop();
+    Block2D& body = Block("body");
+    Block2D& wheel = Block("wheel1");
+    DragOnto(body, Cell({4, 2}));
+    events.Clear();
+    struct Case {
+        const char* what;
+        Block2D* block;
+        Vec3 firstDrop;  // where it cannot go: it starts on its way back
+    };
+    const Case cases[] = {
+        {"a placed block sliding back to its cell", &body, Cell({0, 0})},
+        {"a stock block on its way to its slot", &wheel, OffTheGrid()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Block2D& b = *c.block;
+        const Vec3 home = IsOn(DataOf(PlayerCar()), b) ? Cell({4, 2}) : b.InitialPos;
+        DragOnto(b, c.firstDrop);
+        Frames(1);
+        const Vec3 between = b.GetTransform().Position();
+        ASSERT_FALSE(Near(home, between, 0.05f)) << "on its way";
+        ASSERT_FALSE(Near(c.firstDrop, between, 0.05f));
+        Press(b);
+        MoveOver(Cell({0, 4}));  // inside the grid, touching nothing
+        Frames(8);               // longer than either way back takes
+        EXPECT_TRUE(Near(Cell({0, 4}) + DragLift(), b.GetTransform().Position()))
+            << "held where the finger is";
+        EXPECT_TRUE(GridLook(b));
+        Lift();
+        Frames(10);
+        EXPECT_EQ(home, b.GetTransform().Position());
+        EXPECT_EQ(&b == &body, GridLook(b));
+        EXPECT_EQ(&b != &body, StockLook(b));
+    }
+    AssembleData& car = DataOf(PlayerCar());
+    EXPECT_EQ((std::vector<std::string>{"starter", "body"}), Names(car));
+    EXPECT_EQ(body.ID, car.Fill.At(2, 4));
+    EXPECT_EQ((std::vector<std::string>{"returned wheel1"}), events.calls);
+}
+
+// Standing off its cell, a block would be joined to the driver through the cell it
+// stands on: held on by a corner after its bridge is gone.
+TEST_F(BlockDragSystemTest, ABlockLeftTouchingTheDriverOnlyAtACornerFallsOffWhenItsBridgeIsCut) {
+    BootWorkshop();
+    Block2D& driver = Block("driver");
+    Block2D& body = Block("body");
+    Block2D& starter = Block("starter");
+    DragOnto(driver, Cell({2, 2}));  // left of the starter
+    DragOnto(body, Cell({3, 3}));    // below the starter, a corner from the driver
+    // Sent back from (0, 3) and grabbed on the way, as it passes under the driver.
+    DragOnto(body, Cell({0, 3}));
+    Frames(1);
+    DragOnto(body, Cell({0, 3}));
+    Frames(10);
+    EXPECT_EQ(Cell({3, 3}), body.GetTransform().Position());
+    Events().OnStartButtonClicked.Invoke();
+    ASSERT_TRUE(State().IsIngame);
+    ASSERT_TRUE(PlayerCar().IsMoving);
+    events.Clear();
+
+    DragOnto(starter, OffTheGrid());
+    EXPECT_EQ(
+        (std::vector<std::string>{"returned starter", "removed starter", "returned body", "removed body"}),
+        events.calls);
+    EXPECT_EQ((std::vector<std::string>{"driver"}), Names(DataOf(PlayerCar())));
+}
+
 TEST_F(BlockDragSystemTest, APlacedBlockReleasedOnTheSpotIsPlacedAgainOnlyWhenAnotherBlockTouchesIt) {
     BootWorkshop();
     Block2D& starter = Block("starter");
@@ -186,6 +258,35 @@ TEST_F(BlockDragSystemTest, WhileDraggedTheBlockSnapsWhereItsFootprintFitsAndFol
     }
     Lift();
     EXPECT_EQ((std::vector<std::string>{"returned body"}), events.calls) << "released where it does not fit";
+}
+
+// A block authored with only one of its two looks shows that one or nothing, and
+// is grabbed, dragged and placed all the same.
+TEST_F(BlockDragSystemTest, ABlockWithASingleLookIsGrabbedDraggedAndPlaced) {
+    BootWorkshop();
+    Block2D& stockOnly = Block("wheel1");
+    Block2D& gridOnly = Block("wheel2");
+    stockOnly.GridObj = {};
+    gridOnly.ItemStockObj = {};
+    const struct {
+        Block2D* block;
+        Vec2i cell;
+    } cases[] = {{&stockOnly, {4, 2}}, {&gridOnly, {2, 2}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.block->Object().Name());
+        events.Clear();
+        Press(*c.block);
+        EXPECT_EQ(1, events.vibrations) << "grabbed";
+        MoveOver(Cell(c.cell));
+        EXPECT_TRUE(Near(Cell(c.cell) + DragLift(), c.block->GetTransform().Position()))
+            << "it follows the finger";
+        EXPECT_TRUE(c.block->GreenOutline->ActiveSelf());
+        Lift();
+        const std::string name = c.block->Object().Name();
+        const std::string at = std::to_string(c.cell.x) + "," + std::to_string(c.cell.y);
+        EXPECT_EQ((std::vector<std::string>{"placed " + name + " " + at, "added " + name}), events.calls);
+    }
+    EXPECT_EQ((std::vector<std::string>{"starter", "wheel1", "wheel2"}), Names(DataOf(PlayerCar())));
 }
 
 TEST_F(BlockDragSystemTest, APressOnABlockThatIsNotDraggableChangesNothing) {

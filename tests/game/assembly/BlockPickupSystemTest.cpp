@@ -117,14 +117,14 @@ TEST_F(BlockPickupSystemTest, APickedUpBlockCanBeDraggedOntoTheMovingCarAtOnce) 
     BuildPlayersCar();
     StartRace();
     // Before its pickup the block is hidden in its slot, and a press there grabs nothing.
-    EXPECT_TRUE(spare.IsHidden());
+    EXPECT_TRUE(spare.AwaitingPickup);
     Press(spare);
     MoveOver(GridUtility::IndexToCanvasPos({4, 2}));
     Lift();
     EXPECT_EQ(0, DataOf(PlayerCar()).Fill.At(2, 4));
     EXPECT_FLOAT_EQ(1.0f, Engine::Time::Scale());
     ASSERT_TRUE(RunUntil([&] { return !OnTrack("PlayerPickup"); }));
-    EXPECT_FALSE(spare.IsHidden());
+    EXPECT_FALSE(spare.AwaitingPickup);
     events.Clear();
 
     Press(spare);
@@ -143,6 +143,74 @@ TEST_F(BlockPickupSystemTest, APickedUpBlockCanBeDraggedOntoTheMovingCarAtOnce) 
     EXPECT_NEAR(-0.5f, local.y, 1e-4f);
     EXPECT_NEAR(1.5f, local.z, 1e-4f);
     EXPECT_TRUE(PlayerCar().IsMoving);
+}
+
+// A pickup target authored with both looks, or with only one of them: before its
+// pickup the finger passes through it; once picked up it is dragged and placed
+// like any stock block, whichever looks it has.
+enum class Looks { Both, StockOnly, GridOnly };
+
+const char* Name(Looks looks) {
+    switch (looks) {
+        case Looks::Both:
+            return "BothLooks";
+        case Looks::StockOnly:
+            return "StockLookOnly";
+        case Looks::GridOnly:
+            return "GridLookOnly";
+    }
+    return "";
+}
+void PrintTo(Looks looks, std::ostream* os) {
+    *os << Name(looks);
+}
+std::string LooksName(const ::testing::TestParamInfo<Looks>& info) {
+    return Name(info.param);
+}
+
+class PickupTargetLooksTest : public BlockPickupSystemTest, public ::testing::WithParamInterface<Looks> {};
+
+INSTANTIATE_TEST_SUITE_P(Targets, PickupTargetLooksTest,
+                         ::testing::Values(Looks::Both, Looks::StockOnly, Looks::GridOnly), LooksName);
+
+TEST_P(PickupTargetLooksTest, ATargetIsOutOfReachUntilPickedUpThenPlacedLikeAnyStockBlock) {
+    BootWorkshop();
+    Block2D& spare = Block("spare");
+    if (GetParam() == Looks::StockOnly) spare.GridObj = {};
+    if (GetParam() == Looks::GridOnly) spare.ItemStockObj = {};
+    AssembleData& car = DataOf(PlayerCar());
+    BuildPlayersCar();
+    StartRace();
+    EXPECT_TRUE(spare.AwaitingPickup);
+    Press(spare);
+    EXPECT_EQ(0, events.vibrations) << "nothing grabbed";
+    MoveOver(GridUtility::IndexToCanvasPos({4, 2}));
+    Lift();
+    EXPECT_TRUE(events.calls.empty());
+    EXPECT_EQ(0, car.Fill.At(2, 4));
+
+    ASSERT_TRUE(RunUntil([&] { return !OnTrack("PlayerPickup"); }));
+    EXPECT_FALSE(spare.AwaitingPickup);
+    events.Clear();
+    Press(spare);
+    MoveOver(GridUtility::IndexToCanvasPos({4, 2}));
+    EXPECT_TRUE(spare.GreenOutline->ActiveSelf()) << "followed by the drag";
+    Lift();
+    EXPECT_EQ((std::vector<std::string>{"placed spare 4,2", "added spare"}), events.calls);
+    EXPECT_EQ(spare.ID, car.Fill.At(2, 4));
+}
+
+TEST_F(BlockPickupSystemTest, ATargetTheOpponentTookStaysOutOfReach) {
+    BootWorkshop();
+    Block2D& prize = Block("npcPrize");
+    StartRace();
+    ASSERT_TRUE(RunUntil([&] { return !OnTrack("NpcPickup"); }));
+    EXPECT_TRUE(prize.AwaitingPickup);
+    events.Clear();
+    Press(prize);
+    Lift();
+    EXPECT_EQ(0, events.vibrations);
+    EXPECT_TRUE(NoLook(prize));
 }
 
 }  // namespace

@@ -33,6 +33,36 @@ TEST_F(ConnectivityTest, NeighboursIncludeTheBlocksOwnIdWhenItsCellsTouch) {
     EXPECT_EQ((NeighbourSet{l.ID, n.ID}), GridUtility::GetConnectedBlockIDs(*car, l));
 }
 
+// Held by a finger or on its way back, a placed block's 2D part stands elsewhere;
+// it stays joined through the cells it is placed at.
+TEST_F(ConnectivityTest, NeighboursComeFromTheCellsABlockIsPlacedAtWhereverItStands) {
+    Block2D& driver = Single(BlockType::Minifig);
+    Block2D& bridge = Single();
+    Block2D& corner = MakeBlock({{1, 0}, {1, 1}});  // its anchor is not a cell of its own
+    Place(driver, {1, 1});
+    Place(bridge, {2, 1});
+    Place(corner, {1, 2});  // covers (2, 2) under the bridge, a corner from the driver, and (2, 3)
+    corner.GetTransform().SetPosition(
+        GridUtility::IndexToCanvasPos({0, 2}));  // there it would meet the driver
+    EXPECT_EQ((NeighbourSet{bridge.ID, corner.ID}), GridUtility::GetConnectedBlockIDs(*car, corner));
+    bridge.GetTransform().SetPosition(GridUtility::IndexToCanvasPos({5, 4}));
+    EXPECT_TRUE(GridUtility::GetSeparatedBlocks(*car).empty());
+
+    GridUtility::RemoveFromGrid(*car, bridge);
+    car->assembled2d.erase(car->assembled2d.begin() + 1);
+    EXPECT_EQ(Blocks({&corner}), GridUtility::GetSeparatedBlocks(*car)) << "a corner is no contact";
+}
+
+TEST_F(ConnectivityTest, ThePlacedIndexIsTheAnchorOfTheCoveredCells) {
+    Block2D& l = MakeBlock({{1, 0}, {0, 1}, {1, 1}});
+    Vec2i index;
+    EXPECT_FALSE(GridUtility::GetPlacedIndex(*car, l, index)) << "not on the car";
+    Place(l, {3, 2});
+    l.GetTransform().SetPosition(GridUtility::IndexToCanvasPos({0, 0}));
+    ASSERT_TRUE(GridUtility::GetPlacedIndex(*car, l, index));
+    EXPECT_EQ(Vec2i(3, 2), index);
+}
+
 TEST_F(ConnectivityTest, WithoutADriverNothingIsCutOff) {
     Place(Single(), {0, 0});
     Place(Single(), {4, 4});

@@ -121,6 +121,75 @@ TEST_F(CarCrashTest, AHeadOnHitWrecksWhenThePushOrTheForwardVelocityIsTooFast) {
     EXPECT_NEAR(10.0f - 0.25f, main->CrashParticle->GetTransform().Position().z, 0.2f) << "at a wall's face";
 }
 
+// The velocity test reads how fast the car closed in on the crash area as the
+// step in which they met began: the step that resolved the contact has already
+// stopped the car against a solid obstacle, and a loose one has been knocked away.
+// Each car is pushed slowly (one touching wheel, below WreckSpeed) and carried at
+// a set velocity along the track until the hit.
+TEST_F(CarCrashTest, TheVelocityTestReadsHowFastTheCarRanIntoTheCrashArea) {
+    enum Obstacle { kWall, kLooseCrate, kOncoming };
+    struct Case {
+        const char* name;
+        Obstacle obstacle;
+        float carried;  // the car's velocity along the track, units/s (WreckRbSpeed is 7)
+        bool wrecks;
+    };
+    const Case cases[] = {
+        {"wallSlow", kWall, 5.0f, false},
+        {"wallFast", kWall, 9.0f, true},          // stopped by the wall in the step it hits
+        {"crateSlow", kLooseCrate, 5.0f, false},  // the crate flies off faster than the car came
+        {"crateFast", kLooseCrate, 9.0f, true},
+        {"oncoming", kOncoming, 3.0f, true},  // 3 + the 5 it comes at
+    };
+    constexpr float kOncomingSpeed = 5.0f;
+    Ground("Ground", {12.0f, 0.0f, 10.0f}, {34.0f, 1.0f, 40.0f});
+    std::vector<Car*> cars;
+    std::vector<Engine::RigidBody*> movers;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const float x = 6.0f * i;
+        cars.push_back(&MakeCar(cases[i].name, {x, kRideHeight, 0.0f}, {"DB", "wB"}));
+        if (cases[i].obstacle == kWall) {
+            Wall(x);
+            continue;
+        }
+        Engine::SceneObject& o =
+            MakeBox(std::string("Obstacle") + cases[i].name, {x, 0.6f, 6.0f}, {2.0f, 1.0f, 0.5f});
+        o.SetTag(Definitions::Tag_CrashArea);
+        auto& rb = o.AddComponent<Engine::RigidBody>();
+        if (cases[i].obstacle == kLooseCrate) {
+            rb.SetMass(0.05f);
+        } else {
+            rb.SetKinematic(true);
+            movers.push_back(&rb);
+        }
+    }
+    LoadLevel();
+    Hits hits;
+    Singleton::Events().OnCarHitCrashArea.AddListener<&Hits::Add>(&hits);
+    StartRace();
+    for (int frame = 0; frame < 300; ++frame) {
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            Car& car = *cars[i];
+            if (hits.First(car) || !car.IsMoving) continue;
+            const Vec3 v = car.Rb->Velocity();
+            car.Rb->SetVelocity(v - Forward() * glm::dot(v, Forward()) + Forward() * cases[i].carried);
+        }
+        for (Engine::RigidBody* mover : movers) {
+            mover->MoveTo(mover->GetTransform().Position() -
+                          Forward() * kOncomingSpeed * static_cast<float>(Engine::FrameClock::kFixedStep));
+        }
+        Steps(1);
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const Hits::Hit* hit = hits.First(*cars[i]);
+        ASSERT_NE(nullptr, hit);
+        EXPECT_LT(hit->speed, settings->WreckSpeed);
+        EXPECT_GT(hit->headOnness, settings->WreckDirectionSimilarity);
+        EXPECT_EQ(cases[i].wrecks, Wrecked(*cars[i]));
+    }
+}
+
 TEST_F(CarCrashTest, AHitAtASlantNeverWrecksHoweverFast) {
     const float yaws[] = {0.0f, 30.0f, 50.0f, 60.0f};  // contact normal . forward = cos(yaw), similarity 0.7
     Ground("Ground", {9.0f, 0.0f, 10.0f}, {30.0f, 1.0f, 40.0f});

@@ -41,7 +41,7 @@ TEST_F(CarMotionTest, TouchingWheelsGiveTheirShareOfTheMaximumSpeed) {
     }
     LoadLevel();
     StartRace();
-    Steps(150);  // the start's push along world z has died away
+    Steps(150);  // the start's push along the track has died away
     std::vector<float> from;
     for (Car* car : cars) {
         from.push_back(Along(*car, Forward()));
@@ -58,7 +58,7 @@ TEST_F(CarMotionTest, TouchingWheelsGiveTheirShareOfTheMaximumSpeed) {
             EXPECT_NEAR(expected, moved, 0.3f) << i;
         } else {
             // Never on the ground, so it counts as falling: it only slides with the
-            // 5 units/s along world z that falling cars are given.
+            // 5 units/s along the track that falling cars are given.
             EXPECT_FALSE(car.IsOnGround);
             EXPECT_LE(moved, 5.0f + 0.01f);
         }
@@ -297,50 +297,178 @@ TEST_F(CarMotionTest, AJetWhoseBlockWasCutOffBurnsOutWithoutDestroyingAnything) 
     EXPECT_EQ(4u, car.AssembleData->assembled2d.size());
 }
 
-TEST_F(CarMotionTest, TippedPastTheAngleLimitItSnapsTo30DegreesFacingPlusXWithoutSpin) {
+// Tracks heading four ways: the level's pivot is turned about world up by the
+// parameter, and the cars with it.
+class TrackHeadingTest : public VehicleFixture, public ::testing::WithParamInterface<float> {
+protected:
+    TrackHeadingTest() { levelPivot->SetRotation(Engine::FromEuler(0.0f, GetParam(), 0.0f)); }
+
+    Car& MakeTrackCar(const std::string& name, Vec3 position, std::vector<std::string> picture) {
+        return MakeCar(name, position, std::move(picture), false, GetParam());
+    }
+    // The track's own rotation, pitched about its right axis (positive: nose down).
+    Engine::Quat Track(float pitch = 0.0f) const {
+        return Engine::AngleAxis(pitch, levelPivot->Right()) * levelPivot->Rotation();
+    }
+    float Ahead(const Car& car) const { return Along(car, levelPivot->Forward()); }
+    // Pitches the car on the spot and lifts or lowers it until its lowest corner
+    // rests on the ground top at y = 0; through its body too, over any turn it had queued.
+    void Tip(Car& car, float pitch) {
+        Engine::Transform& t = car.GetTransform();
+        t.SetRotation(Track(pitch));
+        t.SetPosition(t.Position() + Vec3(0.0f, 0.01f - Lowest(car), 0.0f));
+        car.Rb->RotateTo(t.Rotation());
+    }
+    // The lowest corner of the car's occupied cells, in world y.
+    float Lowest(const Car& car) const {
+        const AssembleData& data = *car.AssembleData;
+        const Engine::Transform& pivot = *data.WorldPivot;
+        const Vec3 along = pivot.Forward() * kCell, down = -pivot.Up() * kCell;
+        float lowest = 1e9f;
+        for (int y = 0; y < data.Fill.rows; ++y) {
+            for (int x = 0; x < data.Fill.cols; ++x) {
+                if (data.Fill.At(y, x) == 0) continue;
+                const Vec3 corner = GridUtility::IndexToWorldPos(pivot, {x, y});
+                for (Vec3 d : {Vec3(0.0f), along, down, along + down})
+                    lowest = std::min(lowest, (corner + d).y);
+            }
+        }
+        return lowest;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Headings, TrackHeadingTest, ::testing::Values(0.0f, 90.0f, 180.0f, 270.0f),
+                         [](const auto& info) {
+                             return "Yaw" + std::to_string(static_cast<int>(info.param));
+                         });
+
+TEST_P(TrackHeadingTest, TippedPastTheLimitInTheAirACarIsSet30DegreesNoseUpOrDownAlongTheTrack) {
     struct Case {
-        Vec3 tip;     // Euler angles set on the falling car
+        Vec3 tip;     // Euler angles from the track's rotation, set on the falling car
         float pitch;  // of the reset, or NAN when it keeps its tilt
     };
     const Case cases[] = {
         {{-70.0f, 0.0f, 0.0f}, -30.0f},  // nose up
         {{70.0f, 0.0f, 0.0f}, 30.0f},    // nose down
         {{0.0f, 0.0f, 80.0f}, 30.0f},    // on its side, nose level
+        {{0.0f, 100.0f, 0.0f}, 30.0f},   // turned across the track
         {{-40.0f, 0.0f, 0.0f}, NAN},     // within the limit
     };
     std::vector<Car*> cars;
     for (size_t i = 0; i < std::size(cases); ++i) {
-        cars.push_back(&MakeCar("car" + std::to_string(i), {4.0f * i, 20.0f, 0.0f}, {"DB", "ww"}));
+        cars.push_back(&MakeTrackCar("car" + std::to_string(i), {4.0f * i, 20.0f, 4.0f * i}, {"DB", "ww"}));
     }
     LoadLevel();
     StartRace();
     Steps(2);
     for (size_t i = 0; i < std::size(cases); ++i) {
-        cars[i]->GetTransform().SetRotation(Engine::FromEuler(cases[i].tip));
+        cars[i]->GetTransform().SetRotation(Track() * Engine::FromEuler(cases[i].tip));
         cars[i]->Rb->SetAngularVelocity({1.0f, 0.5f, 0.0f});
     }
     Steps(1);
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Car& car = *cars[i];
+        const Engine::Quat rotation = car.GetTransform().Rotation();
         if (std::isnan(cases[i].pitch)) {
-            EXPECT_LT(Engine::Angle(Engine::FromEuler(cases[i].tip), car.GetTransform().Rotation()), 2.0f)
-                << i;
+            EXPECT_LT(Engine::Angle(Track() * Engine::FromEuler(cases[i].tip), rotation), 2.0f) << i;
             EXPECT_GT(glm::length(car.Rb->AngularVelocity()), 0.5f) << i;
             continue;
         }
-        EXPECT_LT(
-            Engine::Angle(Engine::FromEuler(cases[i].pitch, 90.0f, 0.0f), car.GetTransform().Rotation()),
-            0.01f)
-            << i;
-        EXPECT_NEAR(std::cos(30.0f * Engine::kDegToRad), car.GetTransform().Forward().x, 1e-4f)
-            << i << ": faces +x";
+        EXPECT_LT(Engine::Angle(Track(cases[i].pitch), rotation), 0.01f) << i;
+        EXPECT_NEAR(std::cos(30.0f * Engine::kDegToRad),
+                    glm::dot(car.GetTransform().Forward(), levelPivot->Forward()), 1e-4f)
+            << i << ": faces along the track";
+        if (GetParam() == 90.0f) {
+            EXPECT_LT(Engine::Angle(Engine::FromEuler(cases[i].pitch, 90.0f, 0.0f), rotation), 0.01f)
+                << i << ": along +x, the engine's Euler angles (pitch, 90, 0)";
+        }
         EXPECT_EQ(Vec3(0.0f), car.Rb->AngularVelocity()) << i;
     }
+    // Within the limit now: falling on, each keeps the rotation it was given.
+    Steps(5);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        if (std::isnan(cases[i].pitch)) continue;
+        EXPECT_LT(Engine::Angle(Track(cases[i].pitch), cars[i]->Rb->Rotation()), 0.01f) << i;
+    }
+}
+
+TEST_P(TrackHeadingTest, TippedPastTheLimitOnItsWheelsACarIsStoodLevelAlongTheTrackAndDrivesOn) {
+    Ground("Ground", {0.0f, 0.0f, 0.0f}, {80.0f, 1.0f, 80.0f});
+    Car& car = MakeTrackCar("car", {0.0f, kRideHeight, 0.0f}, {"DB", "ww"});
+    LoadLevel();
+    StartRace();
+    Steps(50);
+    ASSERT_TRUE(car.IsOnGround);
+    Tip(car, -70.0f);  // rearing up on its back wheel
+    Steps(1);
+    EXPECT_LT(Engine::Angle(Track(), car.Rb->Rotation()), 0.5f) << "as simulated";
+    Steps(150);  // its drop onto its wheels gave it the push of a falling car, which has died away
+    const float from = Ahead(car);
+    Steps(50);
+    EXPECT_TRUE(car.IsOnGround);
+    EXPECT_GT(glm::dot(car.GetTransform().Forward(), levelPivot->Forward()), 0.99f);
+    EXPECT_NEAR(car.CurrentMaxSpeed, Ahead(car) - from, 0.3f) << "a second on both wheels";
+}
+
+// A car whose blocks hang ahead of and below its origin, as when the grid pivot
+// sits at the car's origin: turned about that origin from its tail to level, its
+// blocks would swing a cell and more down into the ground, and through it.
+TEST_P(TrackHeadingTest, SetStraightACarIsRaisedSoThatNoPartEndsUpLowerThanBefore) {
+    Ground("Ground", {0.0f, 0.0f, 0.0f}, {80.0f, 1.0f, 80.0f});
+    Car& car = MakeTrackCar("car", {0.0f, 2.0f * kCell + 0.01f, 0.0f}, {"DB", "ww"});
+    car.AssembleData->WorldPivot->SetLocalPosition({0.0f, 2.0f * kCell, 0.0f});
+    LoadLevel();
+    StartRace();
+    Steps(1);
+    ASSERT_TRUE(car.IsOnGround);
+    Tip(car, -70.0f);
+    Steps(1);
+    EXPECT_LT(Engine::Angle(Track(), car.Rb->Rotation()), 0.5f) << "stood level, as simulated";
+    EXPECT_GT(Lowest(car), -0.05f);
+    for (int i = 0; i < 100; ++i) {
+        Steps(1);
+        ASSERT_GT(Lowest(car), -0.5f) << i << ": on the track, not in it or under it";
+    }
+}
+
+// On a follow floor the car is turned toward the surface before the reset in the
+// same frame; that turn, which takes effect at the next physics step, must not
+// tip it back. Its wheels are in the air, so it keeps 30 degrees nose up.
+TEST_P(TrackHeadingTest, TheResetIsNotUndoneByATurnQueuedEarlierInTheFrame) {
+    Ground("Ground", {0.0f, 0.0f, 0.0f}, {80.0f, 1.0f, 80.0f});
+    MakeTrigger("FollowFloor", {0.0f, 1.0f, 0.0f}, {60.0f, 3.0f, 60.0f}, Definitions::Layer_FollowFloor);
+    Car& car = MakeTrackCar("car", {0.0f, kRideHeight, 0.0f}, {"DB", "ww"});
+    LoadLevel();
+    StartRace();
+    Steps(20);
+    ASSERT_TRUE(car.FollowFloor);
+    Tip(car, -70.0f);
+    Steps(1);  // the tip is simulated, then the frame sets the car straight
+    for (int i = 0; i < 5; ++i) {
+        Steps(1);
+        EXPECT_LE(Engine::Angle(Track(), car.Rb->Rotation()), 30.01f) << i << ": as simulated";
+    }
+}
+
+// Without wheels it is never on the ground, so resting on the track it counts as
+// falling and is given 5 units/s along the track: ahead, not sideways or back.
+TEST_P(TrackHeadingTest, AFallingCarDriftsAlongTheTrack) {
+    Ground("Ground", {0.0f, 0.0f, 0.0f}, {80.0f, 1.0f, 80.0f});
+    Car& car = MakeTrackCar("car", {0.0f, kRideHeight, 0.0f}, {"DB", "BB"});
+    LoadLevel();
+    StartRace();
+    Steps(10);
+    const Vec3 from = car.GetTransform().Position();
+    Steps(50);
+    const Vec3 moved = car.GetTransform().Position() - from;
+    EXPECT_FALSE(car.IsOnGround);
+    EXPECT_GT(glm::dot(moved, levelPivot->Forward()), 2.0f);
+    EXPECT_NEAR(0.0f, glm::dot(moved, levelPivot->Right()), 0.1f) << "nothing across the track";
 }
 
 TEST_F(CarMotionTest, OnAFollowFloorTheCarRunsAtItsMaximumSpeedEveryFrame) {
     Ground("Ground", {0.0f, 0.0f, 30.0f}, {10.0f, 1.0f, 80.0f});
-    // Reached when the push of the start along world z has died away.
+    // Reached when the push of the start along the track has died away.
     MakeTrigger("FollowFloor", {0.0f, 1.0f, 17.0f}, {6.0f, 3.0f, 10.0f}, Definitions::Layer_FollowFloor);
     Car& car = MakeCar("car", {0.0f, kRideHeight, 0.0f}, {"DB", "wB"});  // one touching wheel: half speed
     LoadLevel();

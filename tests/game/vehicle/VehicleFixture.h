@@ -2,7 +2,7 @@
 // Cars built in code on a track of boxes, driven by the real systems and the real
 // physics. Blocks reach a car as in the game: OnBlockPlaced, handled by
 // AssembleSystem, which hangs the block's 3D part under the car's grid pivot.
-// The level faces world +z, the axis along which a falling car drifts; lanes
+// The level faces world +z unless a test turns its pivot; lanes
 // side by side along x let one race compare several cars. Each frame is one
 // physics step.
 
