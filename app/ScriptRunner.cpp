@@ -12,6 +12,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/platform/AppLifecycle.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
 #include "engine/scene/JsonInput.h"
 #include "engine/scene/JsonText.h"
 #include "engine/scene/Template.h"
@@ -405,7 +406,12 @@ Block2D* ScriptRunner::FindBlock(const Json& which, bool onGrid, std::string& er
             error = "the stock has " + std::to_string(children.size()) + " blocks, not " + std::to_string(i + 1);
             return nullptr;
         }
-        return children[i]->Object().GetComponent<Block2D>();
+        Block2D* block = children[i]->Object().GetComponent<Block2D>();
+        if (!block || !children[i]->Object().IsActiveInHierarchy()) {
+            error = "stock entry " + std::to_string(i) + " is not an active block";
+            return nullptr;
+        }
+        return block;
     }
     if (!which.is_string()) {
         error = "block needs a name or an index in the stock";
@@ -432,6 +438,12 @@ bool ScriptRunner::Drag(const Json& step, bool offGrid, const std::string& where
     Engine::Vec3 grab = position;
     if (Engine::Collider* c = block->GetComponent<Engine::Collider>()) grab = (c->Bounds().min + c->Bounds().max) * 0.5f;
     Engine::Vec2 from = Screen(*camera, grab);
+    if (from.x < 0.0f || from.y < 0.0f || from.x > float(Engine::Screen::Width()) ||
+        from.y > float(Engine::Screen::Height())) {
+        Fail(where, "block " + BlockName(block).get<std::string>() + " is off the screen (at " + Pixels(from) +
+                        " px): nothing can press it there");
+        return false;
+    }
     Engine::Vec2 offset = Screen(*camera, position) - from;  // the block's own DragOffset
     Engine::Vec2 to;
     if (!offGrid) {

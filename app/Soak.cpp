@@ -457,7 +457,7 @@ void Soak::DragPlacedBlock(int kind) {
     Engine::Camera* camera = GuiCamera();
     if (placed.empty() || !grid || !camera) return;
     Block2D* block = placed[size_t(Uniform(0, int(placed.size()) - 1))];
-    Json drag = {{"block", block->Object().Name()}};
+    Json drag = {{"block", StockIndex(block)}};  // names repeat (two wheels): the index is this one
     if (kind == kOtherCell) {
         Engine::Vec2i cell{Uniform(0, std::max(grid->Fill.cols - 1, 0)),
                            Uniform(0, std::max(grid->Fill.rows - 1, 0))};
@@ -586,15 +586,23 @@ bool Soak::Chance(double p) {
     return std::uniform_real_distribution<double>(0.0, 1.0)(random_) < p;
 }
 
-// The active, draggable blocks of the stock: those on the player's car, or the others.
+// The active, draggable blocks of the stock (not pickups still on the track)
+// that a finger can press now: on
+// the screen and not passed over by another block sliding home (a press there
+// takes the one on top). Those on the player's car, or the others.
 std::vector<Block2D*> Soak::Blocks(bool placed) const {
     std::vector<Block2D*> out;
     PlayerBlocksParent* parent = Get<PlayerBlocksParent>();
     AssembleData* grid = PlayersGrid();
-    if (!parent) return out;
+    Engine::Camera* camera = GuiCamera();
+    if (!parent || !camera) return out;
     for (Engine::Transform* t : parent->GetTransform().Children()) {
         Block2D* b = t->Object().GetComponent<Block2D>();
-        if (!b || !b->IsDraggable || !t->Object().IsActiveInHierarchy()) continue;
+        if (!b || !b->IsDraggable || b->AwaitingPickup || !t->Object().IsActiveInHierarchy()) continue;
+        Engine::Vec3 grab = t->Position();
+        if (Engine::Collider* c = b->GetComponent<Engine::Collider>()) grab = (c->Bounds().min + c->Bounds().max) * 0.5f;
+        const Engine::Vec2 at = ToScreen(*camera, grab);
+        if (!OnScreen(at) || session_.Driver().pointers.TargetAt(session_.GetScene(), at) != &t->Object()) continue;
         bool onCar = grid && std::any_of(grid->assembled2d.begin(), grid->assembled2d.end(),
                                          [&](const auto& r) { return r.Get() == b; });
         if (onCar == placed) out.push_back(b);

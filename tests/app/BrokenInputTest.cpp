@@ -229,13 +229,22 @@ const Row kRows[] = {
     {"a folder given as the script", [](const Place& p) { fs::create_directories(p.dir / "folder"); },
      {"--headless", "--script", "{dir}/folder"}, 2, "folder: the file is not a regular file (a directory)"},
     // The tools' false successes.
-    {"a drag whose press lands on nothing",
+    {"a drag of a block laid out off the screen",
      [](const Place& p) {
-         // The stock laid out far off the canvas: the press where the block is lands on nothing.
          EditComponent(p.level("A"), "Grid3DLayout", [](Json& g) { g["StartOffset"] = {5000, 0, 0}; });
          WriteBytes(p.dir / "s.json", R"({"steps": [{"drag": {"block": 0, "to": [1, 1]}}]})");
      },
-     {"--headless", "--script", "{dir}/s.json", "--report", "{dir}/r.json"}, 1, "did not grab block"},
+     {"--headless", "--script", "{dir}/s.json", "--report", "{dir}/r.json"}, 1, "is off the screen"},
+    {"a drag whose press lands on another block",
+     [](const Place& p) {
+         // Every stock slot in one place: the press where the first block is takes the one on top.
+         EditComponent(p.level("A"), "Grid3DLayout", [](Json& g) {
+             g["CellSize"] = {0, 0};
+             g["Spacing"] = {0, 0};
+         });
+         WriteBytes(p.dir / "s.json", R"({"steps": [{"drag": {"block": 3, "to": [1, 1]}}]})");
+     },
+     {"--headless", "--script", "{dir}/s.json", "--report", "{dir}/r.json"}, 1, "did not grab block Wheel"},
 };
 
 class BrokenInputTest : public ::testing::TestWithParam<size_t> {
