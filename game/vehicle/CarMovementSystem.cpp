@@ -115,34 +115,55 @@ const SlantedRays& SlantedWheelRays(Vec3 right, Vec3 down) {
     return made;
 }
 
-// How far turning the car about its origin to `to` would lower its lowest point
-// along `up`: the corners of its occupied cells, in the plane its grid hangs in.
-// An origin away from the middle of the blocks swings them into the ground.
-float SinkOfTurn(const Car& car, Quat to, Vec3 up) {
+// The lowest corner of the car's occupied cells along `up`, measured from the car's
+// origin, as it stands and as it would stand turned about that origin to `to`.
+struct LowestCorner {
+    float now = std::numeric_limits<float>::max();
+    float turned = std::numeric_limits<float>::max();
+};
+
+LowestCorner LowestCornerOf(const Car& car, Quat to, Vec3 up) {
+    LowestCorner low;
     const AssembleData* data = car.AssembleData.Get();
     const Engine::Transform* pivot = data ? data->WorldPivot.Get() : nullptr;
     const AssemblyGrid* grid = Singleton::Entities().GetSingleton<AssemblyGrid>();
-    if (!pivot || !grid) return 0.0f;
+    if (!pivot || !grid) return low;
     const Engine::Transform& t = car.GetTransform();
     const Quat turn = to * glm::inverse(t.Rotation());
     const Vec3 along = pivot->Forward() * grid->WorldCellSize, down = -pivot->Up() * grid->WorldCellSize;
-    float before = std::numeric_limits<float>::max(), after = before;
     for (int32_t y = 0; y < data->Fill.rows; ++y) {
         for (int32_t x = 0; x < data->Fill.cols; ++x) {
             if (data->Fill.At(y, x) == 0) continue;
             const Vec3 corner = GridUtility::IndexToWorldPos(*pivot, {x, y}) - t.Position();
             for (Vec3 d : {Vec3(0.0f), along, down, along + down}) {
-                before = std::min(before, glm::dot(corner + d, up));
-                after = std::min(after, glm::dot(turn * (corner + d), up));
+                low.now = std::min(low.now, glm::dot(corner + d, up));
+                low.turned = std::min(low.turned, glm::dot(turn * (corner + d), up));
             }
         }
     }
-    return std::max(before - after, 0.0f);
+    return low;
 }
 
 Vec3 RaySourcePosition(const Car& car) {
     const Engine::Transform* source = car.RaySource.Get();
     return source ? source->Position() : car.GetTransform().Position();
+}
+
+// How far to raise a car set straight to `to`: turned about its origin, which may
+// lie away from the middle of its blocks, it would swing them down into the
+// ground. No block ends up lower than before, and a car with a wheel on the
+// ground is stood on the ground below it, out of any depth it had sunk to.
+float LiftForReset(const Car& car, Quat to) {
+    const Vec3 up = TheLevel().Up();
+    const LowestCorner low = LowestCornerOf(car, to, up);
+    if (low.now == std::numeric_limits<float>::max()) return 0.0f;  // no block on the grid
+    float lift = std::max(low.now - low.turned, 0.0f);
+    Engine::RaycastHit hit;
+    if (car.IsOnGround && Engine::Physics::RayCast(RaySourcePosition(car) + up * kStartRayLift, -up,
+                                                   kStartRayLength, Definitions::Mask_Ground, hit)) {
+        lift = std::max(lift, glm::dot(hit.point - car.GetTransform().Position(), up) - low.turned);
+    }
+    return lift;
 }
 
 // Turns the car toward `target` by at most `degrees`, as a rotation move of its body.
@@ -519,7 +540,7 @@ bool CarMovementSystem::TiltReset(Car& car) {
     const bool noseUp = glm::dot(level.Up(), t.Forward()) > 0.0f;
     const float pitch = car.IsOnGround ? 0.0f : (noseUp ? -kTiltResetPitch : kTiltResetPitch);
     const Quat straight = Engine::AngleAxis(pitch, level.Right()) * base;
-    t.SetPosition(t.Position() + level.Up() * SinkOfTurn(car, straight, level.Up()));
+    t.SetPosition(t.Position() + level.Up() * LiftForReset(car, straight));
     t.SetRotation(straight);
     if (car.Rb) {
         car.Rb->RotateTo(straight);  // over any turn queued before it in this frame

@@ -312,11 +312,12 @@ protected:
     }
     float Ahead(const Car& car) const { return Along(car, levelPivot->Forward()); }
     // Pitches the car on the spot and lifts or lowers it until its lowest corner
-    // rests on the ground top at y = 0; through its body too, over any turn it had queued.
-    void Tip(Car& car, float pitch) {
+    // rests on the ground top at y = 0, or `sunk` below it; through its body too,
+    // over any turn it had queued.
+    void Tip(Car& car, float pitch, float sunk = 0.0f) {
         Engine::Transform& t = car.GetTransform();
         t.SetRotation(Track(pitch));
-        t.SetPosition(t.Position() + Vec3(0.0f, 0.01f - Lowest(car), 0.0f));
+        t.SetPosition(t.Position() + Vec3(0.0f, 0.01f - sunk - Lowest(car), 0.0f));
         car.Rb->RotateTo(t.Rotation());
     }
     // The lowest corner of the car's occupied cells, in world y.
@@ -412,22 +413,37 @@ TEST_P(TrackHeadingTest, TippedPastTheLimitOnItsWheelsACarIsStoodLevelAlongTheTr
 
 // A car whose blocks hang ahead of and below its origin, as when the grid pivot
 // sits at the car's origin: turned about that origin from its tail to level, its
-// blocks would swing a cell and more down into the ground, and through it.
-TEST_P(TrackHeadingTest, SetStraightACarIsRaisedSoThatNoPartEndsUpLowerThanBefore) {
+// blocks would swing a cell and more down into the ground, and through it. One
+// rests on its tail, the other has sunk into the ground as it reared up.
+TEST_P(TrackHeadingTest, SetStraightOnItsWheelsACarStandsOnTheGroundNotInIt) {
+    const float depths[] = {0.0f, 0.6f};
     Ground("Ground", {0.0f, 0.0f, 0.0f}, {80.0f, 1.0f, 80.0f});
-    Car& car = MakeTrackCar("car", {0.0f, 2.0f * kCell + 0.01f, 0.0f}, {"DB", "ww"});
-    car.AssembleData->WorldPivot->SetLocalPosition({0.0f, 2.0f * kCell, 0.0f});
+    std::vector<Car*> cars;
+    for (size_t i = 0; i < std::size(depths); ++i) {
+        const Vec3 lane = levelPivot->Right() * (4.0f * static_cast<float>(i));
+        cars.push_back(&MakeTrackCar("car" + std::to_string(i), lane + Vec3(0.0f, 2.0f * kCell + 0.01f, 0.0f),
+                                     {"DB", "ww"}));
+        cars.back()->AssembleData->WorldPivot->SetLocalPosition({0.0f, 2.0f * kCell, 0.0f});
+    }
     LoadLevel();
     StartRace();
     Steps(1);
-    ASSERT_TRUE(car.IsOnGround);
-    Tip(car, -70.0f);
+    for (size_t i = 0; i < std::size(depths); ++i) {
+        ASSERT_TRUE(cars[i]->IsOnGround) << i;
+        Tip(*cars[i], -70.0f, depths[i]);
+    }
     Steps(1);
-    EXPECT_LT(Engine::Angle(Track(), car.Rb->Rotation()), 0.5f) << "stood level, as simulated";
-    EXPECT_GT(Lowest(car), -0.05f);
-    for (int i = 0; i < 100; ++i) {
+    for (size_t i = 0; i < std::size(depths); ++i) {
+        EXPECT_LT(Engine::Angle(Track(), cars[i]->Rb->Rotation()), 0.5f)
+            << i << ": stood level, as simulated";
+        EXPECT_GT(Lowest(*cars[i]), -0.05f) << i;
+    }
+    for (int frame = 0; frame < 100; ++frame) {
         Steps(1);
-        ASSERT_GT(Lowest(car), -0.5f) << i << ": on the track, not in it or under it";
+        for (size_t i = 0; i < std::size(depths); ++i) {
+            ASSERT_GT(Lowest(*cars[i]), -0.5f)
+                << i << " at " << frame << ": on the track, not in it or under it";
+        }
     }
 }
 
