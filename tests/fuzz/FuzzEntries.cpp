@@ -1,6 +1,8 @@
 #include "tests/fuzz/FuzzEntries.h"
 
+#include "app/CommandLine.h"
 #include "app/GameSession.h"
+#include "app/LevelChecker.h"
 #include "app/ScriptRunner.h"
 #include "core/Singleton.h"
 #include "engine/log/Log.h"
@@ -12,11 +14,17 @@
 #include "game/flow/SaveData.h"
 #include "game/flow/SaveDataSystem.h"
 
+#include <unistd.h>
+
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace Fennel::Fuzz {
 namespace {
@@ -30,6 +38,31 @@ void Require(bool ok, const char* what) {
 }
 
 std::string Text(const uint8_t* data, size_t size) { return std::string(reinterpret_cast<const char*>(data), size); }
+
+// A folder of this process's own for the files --validate reads, removed at exit.
+class ScratchFolder {
+public:
+    ScratchFolder() : dir_(std::filesystem::path(FENNEL_FUZZ_SCRATCH_DIR) / std::to_string(getpid())) {
+        std::filesystem::create_directories(dir_);
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    std::string Write(const std::string& name, const std::string& text) const {
+        std::filesystem::path file = dir_ / name;
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << text;
+        Require(bool(out.flush()), "the scratch file is written");
+        return file.string();
+    }
+
+private:
+    std::filesystem::path dir_;
+};
 
 }  // namespace
 
@@ -114,6 +147,42 @@ void ScriptText(const uint8_t* data, size_t size) {
     runner.Frames(70);
     runner.Run(script->steps);
     (void)runner.Report();
+}
+
+void ValidatedFile(const uint8_t* data, size_t size) {
+    Init();
+    static const ScratchFolder scratch;
+    const std::string text = Text(data, size);
+    // The name decides which checks run: a level's, or its solution file's.
+    for (const char* name : {"Fuzz.json", "Fuzz.solution.json"}) {
+        const std::string file = scratch.Write(name, text);
+        const std::vector<std::string> errors = App::ValidateLevelFile(file);
+        // --validate a.json a.json must not judge the second copy differently.
+        Require(App::ValidateLevelFile(file) == errors, "a file checked twice gets the same errors");
+    }
+}
+
+void Arguments(const uint8_t* data, size_t size) {
+    std::vector<std::string> args;
+    const std::string text = Text(data, size);
+    for (size_t start = 0; size > 0;) {
+        const size_t end = text.find('\0', start);
+        args.push_back(text.substr(start, end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    std::string error;
+    const std::optional<App::Options> o = App::ParseCommandLine(args, error);
+    if (!o) {
+        Require(!error.empty(), "a refused command line says why");
+        return;
+    }
+    Require(o->width >= 16 && o->width <= 8192 && o->height >= 16 && o->height <= 8192,
+            "the screen is 16 to 8192 pixels each way");
+    Require(std::isfinite(o->frameDelta) && o->frameDelta > 0.0,
+            "a headless frame lasts a finite, positive time");
+    Require(o->recordNpc.empty() || !o->script.empty(), "recording an opponent has a script to play");
+    Require(o->soak == 0 || o->headless, "a soak runs headless");
 }
 
 }  // namespace Fennel::Fuzz
