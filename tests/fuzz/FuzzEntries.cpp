@@ -10,6 +10,8 @@
 #include "engine/scene/JsonText.h"
 #include "engine/scene/Template.h"
 #include "engine/store/PlayerStore.h"
+#include "engine/ui/SpriteSheet.h"
+#include "engine/util/Utf8.h"
 #include "game/flow/GameRuleSystem.h"
 #include "game/flow/SaveData.h"
 #include "game/flow/SaveDataSystem.h"
@@ -160,6 +162,9 @@ void ValidatedFile(const uint8_t* data, size_t size) {
         // --validate a.json a.json must not judge the second copy differently.
         Require(App::ValidateLevelFile(file) == errors, "a file checked twice gets the same errors");
     }
+    // And as a sprite description, with the picture it names in the test scene data.
+    const std::vector<std::string> sheet = Engine::CheckSpriteSheetFile(scratch.Write("Sheet.json", text));
+    for (const std::string& e : sheet) Require(Engine::IsValidUtf8(e), "a sprite description's errors are valid UTF-8");
 }
 
 void Arguments(const uint8_t* data, size_t size) {

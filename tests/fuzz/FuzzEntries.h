@@ -17,7 +17,7 @@ void SaveRecord(const uint8_t* data, size_t size);
 void TemplateText(const uint8_t* data, size_t size);
 void ScriptText(const uint8_t* data, size_t size);
 // The bytes as a file checked by --validate: once as scene data (a level), once as
-// a level's solution file.
+// a level's solution file, once as a sprite description.
 void ValidatedFile(const uint8_t* data, size_t size);
 // The bytes as the program's arguments, one argument between NUL bytes.
 void Arguments(const uint8_t* data, size_t size);
