@@ -65,6 +65,15 @@ void EditComponent(const fs::path& file, const std::string& type, const std::fun
     WriteJson(file, doc);
 }
 
+// A test level without the object that holds its canvases.
+Json WithoutCanvasGroup(Json level) {
+    auto& children = level["objects"][0]["children"];
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (children[i].value("name", "") == "Canvas3DGroup") children.erase(i);
+    }
+    return level;
+}
+
 // Objects nested `depth` deep as the children of one another.
 std::string DeepChildren(int depth) {
     std::string text = "{\"objects\": [";
@@ -148,12 +157,7 @@ const Row kRows[] = {
     // Levels the game cannot prepare: skipped, and the run says so.
     {"a level without a canvas group, played",
      [](const Place& p) {
-         Json doc = ReadJson(p.level("A"));
-         auto& children = doc["objects"][0]["children"];
-         for (size_t i = 0; i < children.size(); ++i) {
-             if (children[i].value("name", "") == "Canvas3DGroup") children.erase(i);
-         }
-         WriteJson(p.level("NoCanvas"), doc);
+         WriteJson(p.level("NoCanvas"), WithoutCanvasGroup(ReadJson(p.level("A"))));
          p.Levels({"levels/NoCanvas", "levels/B"});
          WriteBytes(p.dir / "s.json", R"({"steps": [{"frames": 30}]})");
      },
@@ -190,14 +194,7 @@ const Row kRows[] = {
      [](const Place& p) { p.Levels({"levels/Nowhere", "levels/A"}); }, {"--headless", "--frames", "60"}, 1,
      "level 0 (levels/Nowhere.json) does not load; it is skipped"},
     {"a level without a canvas group, validated",
-     [](const Place& p) {
-         Json doc = ReadJson(p.level("A"));
-         auto& children = doc["objects"][0]["children"];
-         for (size_t i = 0; i < children.size(); ++i) {
-             if (children[i].value("name", "") == "Canvas3DGroup") children.erase(i);
-         }
-         WriteJson(p.level("A"), doc);
-     },
+     [](const Place& p) { WriteJson(p.level("A"), WithoutCanvasGroup(ReadJson(p.level("A")))); },
      {"--validate", "{content}/levels/A.json"}, 1, "0 canvas groups (Canvas3DGroup); a level needs exactly one"},
     {"a position of 1e308",
      [](const Place& p) {
