@@ -67,6 +67,8 @@ bool LoadAndPrepare(int32_t index) {
             return true;
         } catch (const std::exception& e) {
             failure = e.what();
+        } catch (...) {
+            failure = "a level-loaded listener failed";
         }
     }
     Engine::Log::Error(name + " cannot be prepared (" + failure + "); it is skipped");
@@ -189,6 +191,8 @@ Engine::Routine GameRuleSystem::LoadLevel(int32_t levelIndex, float delay) {
         }
     } catch (const std::exception& e) {
         Engine::Log::Error(std::string("loading a level failed: ") + e.what());
+    } catch (...) {
+        Engine::Log::Error("loading a level failed");
     }
     if (fade) co_await fade->CorOpen(FadeDuration);
 }
