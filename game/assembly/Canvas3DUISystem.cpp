@@ -107,7 +107,21 @@ void Canvas3DUISystem::RaceEnd() {
 }
 
 void Canvas3DUISystem::ReturnBlockToStock(Block2D* block, float time) {
-    if (block) block->StartRoutine(ReturnRoutine(block, time));
+    if (!block) return;
+    // A block out of sight (the stock is hidden from the race end on, and a car
+    // still rolling may be wrecked then) cannot slide: it is back at once.
+    if (!block->Object().IsActiveInHierarchy()) {
+        PutInStock(*block);
+        return;
+    }
+    block->StartRoutine(ReturnRoutine(block, time));
+}
+
+void Canvas3DUISystem::PutInStock(Block2D& block) {
+    block.GetTransform().SetPosition(block.InitialPos);
+    block.GetTransform().SetLocalScale(block.ScaleOnItemStock);
+    if (block.GridObj) block.GridObj->SetActive(false);
+    if (block.ItemStockObj) block.ItemStockObj->SetActive(true);
 }
 
 void Canvas3DUISystem::SetEnalbeBlockOutline(Block2D* block, bool enabled, bool isGreen) {
@@ -125,10 +139,7 @@ Engine::Routine Canvas3DUISystem::ReturnRoutine(Block2D* block, float time) {
         t += Engine::Time::Delta();
         transform.SetPosition(Engine::Lerp(start, block->InitialPos, t / time));
     }
-    transform.SetPosition(block->InitialPos);
-    transform.SetLocalScale(block->ScaleOnItemStock);
-    if (block->GridObj) block->GridObj->SetActive(false);
-    if (block->ItemStockObj) block->ItemStockObj->SetActive(true);
+    PutInStock(*block);
 }
 
 }  // namespace Fennel

@@ -30,6 +30,8 @@ public:
     static float GetAspectRatio();
     // Slides the block to its stock slot over `time` seconds (at once for 0 or less).
     static Engine::Routine ReturnRoutine(Block2D* block, float time);
+    // The block at its stock slot, in its stock size and look.
+    static void PutInStock(Block2D& block);
 };
 
 }  // namespace Fennel

@@ -125,6 +125,22 @@ TEST_F(Canvas3DUISystemTest, AReturnToTheStockSlidesOverItsTimeInScaledTime) {
     Engine::Time::SetScale(1.0f);
 }
 
+// After the race end the stock is hidden, yet a car still rolling can be wrecked
+// and its blocks sent back: they cannot slide out of sight, so they are back at once.
+TEST_F(Canvas3DUISystemTest, ABlockSentBackWhileTheStockIsHiddenIsBackAtOnce) {
+    BootWorkshop();
+    Block2D& body = Block("body");
+    body.GetTransform().SetPosition(GridUtility::IndexToCanvasPos({0, 0}));
+    Events().SetBlockState.Invoke(&body, BlockState::OnGrid);
+    Events().RaceEnd.Invoke();
+    ASSERT_FALSE(body.Object().IsActiveInHierarchy());
+    Events().ReturnBlockToStock.Invoke(&body, 0.25f);
+    EXPECT_EQ(body.InitialPos, body.GetTransform().Position());
+    EXPECT_TRUE(StockLook(body));
+    EXPECT_EQ(body.ScaleOnItemStock, body.GetTransform().LocalScale());
+    EXPECT_EQ(0u, log.Count(Engine::LogLevel::Error));
+}
+
 TEST_F(Canvas3DUISystemTest, LooksAndOutlinesOnRequest) {
     BootWorkshop();
     Block2D& body = Block("body");
