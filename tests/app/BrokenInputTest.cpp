@@ -225,6 +225,22 @@ const Row kRows[] = {
      {"--headless", "--frames", "10", "--store", "{dir}/folder"}, 1, "folder is a directory, not a player store"},
     {"a folder given as the script", [](const Place& p) { fs::create_directories(p.dir / "folder"); },
      {"--headless", "--script", "{dir}/folder"}, 2, "folder: the file is not a regular file (a directory)"},
+    {"a stored record with a negative level count",
+     [](const Place& p) {
+         WriteBytes(p.dir / "s.json", R"({"save": {"LevelNum": -5, "NextLevelList": [], "PrevLevelIndex": -1},
+                                          "steps": [{"frames": 10}]})");
+     },
+     {"--headless", "--script", "{dir}/s.json", "--report", "{dir}/r.json"}, 1,
+     "the stored LevelNum -5 is negative; it is read as 0"},
+    {"a stored record that does not read",
+     [](const Place& p) {
+         {
+             Engine::PlayerStore store(p.dir / "named.sqlite3");
+             store.SetString("SaveData", "{\"LevelNum\": \"three\"");
+         }
+     },
+     {"--headless", "--frames", "60", "--store", "{dir}/named.sqlite3"}, 1,
+     "SaveData: the stored record cannot be read"},
     // The tools' false successes.
     {"a drag of a block laid out off the screen",
      [](const Place& p) {
