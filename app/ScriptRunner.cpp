@@ -223,6 +223,17 @@ std::optional<Script> ReadScript(const std::string& file, std::vector<std::strin
     return ParseScript(doc, file, errors);
 }
 
+std::optional<Script> ParseScriptText(const std::string& text, const std::string& name,
+                                      std::vector<std::string>& errors) {
+    Json doc;
+    std::string error;
+    if (!Engine::ParseJsonText(text, doc, error)) {
+        errors.push_back(name + ": " + error);
+        return std::nullopt;
+    }
+    return ParseScript(doc, name, errors);
+}
+
 bool ReadSolutionFile(const std::string& file, Solution& out, std::vector<std::string>& errors) {
     const size_t before = errors.size();
     Json doc;

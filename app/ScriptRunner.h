@@ -32,6 +32,9 @@ struct Script {
 // Reads a script file; on errors returns nothing and lists them as "file: /pointer: what".
 // Every step's values are checked here, once: a script that reads plays without surprises.
 std::optional<Script> ReadScript(const std::string& file, std::vector<std::string>& errors);
+// The same for script text in memory, called `name` in messages.
+std::optional<Script> ParseScriptText(const std::string& text, const std::string& name,
+                                      std::vector<std::string>& errors);
 std::optional<Script> ParseScript(const nlohmann::ordered_json& doc, const std::string& name,
                                   std::vector<std::string>& errors);
 // Checks a list of steps at `pointer` of file `name`, adding "name: pointer/i: what" errors.

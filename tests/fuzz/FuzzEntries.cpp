@@ -133,10 +133,8 @@ void TemplateText(const uint8_t* data, size_t size) {
 
 void ScriptText(const uint8_t* data, size_t size) {
     Init();
-    nlohmann::ordered_json doc = nlohmann::ordered_json::parse(Text(data, size), nullptr, false);
-    if (doc.is_discarded()) return;
     std::vector<std::string> errors;
-    std::optional<App::Script> script = App::ParseScript(doc, "fuzz.json", errors);
+    std::optional<App::Script> script = App::ParseScriptText(Text(data, size), "fuzz.json", errors);
     if (!script) {
         Require(!errors.empty(), "a refused script says why");
         return;
