@@ -66,10 +66,6 @@ bool OnCar(const Car* car, const Block2D* block) {
     return std::any_of(list.begin(), list.end(), [&](const auto& b) { return b.Get() == block; });
 }
 
-}  // namespace
-
-namespace {
-
 bool IsNumberIn(const Json& v, double lo, double hi) {
     if (!v.is_number()) return false;
     double d = v.get<double>();
