@@ -112,6 +112,12 @@ std::optional<Engine::Vec2i> AnchorOf(const AssembleData& data, const Block2D& b
     return *covered - offsets;
 }
 
+// Where a finger presses a block: the middle of what catches the press, as the script runner does.
+Engine::Vec3 GrabPoint(Block2D& block) {
+    if (Engine::Collider* c = block.GetComponent<Engine::Collider>()) return (c->Bounds().min + c->Bounds().max) * 0.5f;
+    return block.GetTransform().Position();
+}
+
 Json OrNull(const std::optional<int64_t>& v) {
     return v ? Json(*v) : Json(nullptr);
 }
@@ -505,10 +511,7 @@ void Soak::GrabAndHold() {
     Engine::Camera* camera = GuiCamera();
     if (blocks.empty() || !camera) return;
     Block2D* block = blocks[size_t(Uniform(0, int(blocks.size()) - 1))];
-    Engine::Vec3 grab = block->GetTransform().Position();
-    if (Engine::Collider* c = block->GetComponent<Engine::Collider>())
-        grab = (c->Bounds().min + c->Bounds().max) * 0.5f;
-    Engine::Vec2 at = ToScreen(*camera, grab);
+    Engine::Vec2 at = ToScreen(*camera, GrabPoint(*block));
     Engine::ScriptedInput& input = runner_->Input();
     input.Press(session_.Driver().FrameIndex(), at);
     runner_->Frames(2);
@@ -587,9 +590,9 @@ bool Soak::Chance(double p) {
 }
 
 // The active, draggable blocks of the stock (not pickups still on the track)
-// that a finger can press now: on
-// the screen and not passed over by another block sliding home (a press there
-// takes the one on top). Those on the player's car, or the others.
+// that a finger can press now: on the screen and not passed over by another
+// block sliding home (a press there takes the one on top). Those on the
+// player's car, or the others.
 std::vector<Block2D*> Soak::Blocks(bool placed) const {
     std::vector<Block2D*> out;
     PlayerBlocksParent* parent = Get<PlayerBlocksParent>();
@@ -599,9 +602,7 @@ std::vector<Block2D*> Soak::Blocks(bool placed) const {
     for (Engine::Transform* t : parent->GetTransform().Children()) {
         Block2D* b = t->Object().GetComponent<Block2D>();
         if (!b || !b->IsDraggable || b->AwaitingPickup || !t->Object().IsActiveInHierarchy()) continue;
-        Engine::Vec3 grab = t->Position();
-        if (Engine::Collider* c = b->GetComponent<Engine::Collider>()) grab = (c->Bounds().min + c->Bounds().max) * 0.5f;
-        const Engine::Vec2 at = ToScreen(*camera, grab);
+        const Engine::Vec2 at = ToScreen(*camera, GrabPoint(*b));
         if (!OnScreen(at) || session_.Driver().pointers.TargetAt(session_.GetScene(), at) != &t->Object()) continue;
         bool onCar = grid && std::any_of(grid->assembled2d.begin(), grid->assembled2d.end(),
                                          [&](const auto& r) { return r.Get() == b; });
