@@ -157,12 +157,11 @@ ScalingContent::ScalingContent(const fs::path& base, const std::vector<int>& cou
     fs::remove_all(root, ec);
     fs::create_directories(root / "levels");
     root_ = root;
-    for (const auto& entry : fs::directory_iterator(base)) {
-        const std::string name = entry.path().filename().string();
-        if (name != "Main.scene.json" && name != "levels") fs::create_symlink(fs::absolute(entry.path()), root / name);
-    }
-    for (const auto& entry : fs::directory_iterator(base / "levels", ec)) {
-        fs::create_symlink(fs::absolute(entry.path()), root / "levels" / entry.path().filename(), ec);
+    // A copy, not links: the game refuses to follow a link out of its content folder.
+    fs::copy(base, root, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+        error = "cannot copy " + base.string() + " to " + root.string() + ": " + ec.message();
+        return;
     }
     Json list = Json::array({first});
     for (int n : counts) {
