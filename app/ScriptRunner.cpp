@@ -1,6 +1,7 @@
 #include "app/ScriptRunner.h"
 
-#include "app/GameSession.h"
+#include "engine/runtime/Runtime.h"
+#include "game/GameStartup.h"
 #include "core/Bootstrap.h"
 #include "core/GameState.h"
 #include "core/Level.h"
@@ -258,8 +259,8 @@ bool ReadSolutionFile(const std::string& file, Solution& out, std::vector<std::s
     return true;
 }
 
-ScriptRunner::ScriptRunner(GameSession& session) : session_(session) {
-    session_.Driver().script = &input_;
+ScriptRunner::ScriptRunner(Engine::Runtime& runtime) : runtime_(runtime) {
+    runtime_.Driver().script = &input_;
     Bootstrap::OnSystemsCreated([this] { recorder_.KeepFirst(); });
 }
 
@@ -279,7 +280,7 @@ void ScriptRunner::RunFrame(double realDelta) {
     if (keepRacing_ && recorder_.Count("RaceEnd") > 0) {
         if (GameState* state = Singleton::Entities().GetSingleton<GameState>()) state->IsIngame = true;
     }
-    session_.Driver().RunFrame(realDelta);
+    runtime_.Driver().RunFrame(realDelta);
     ++frames_;
 }
 
@@ -370,7 +371,7 @@ std::string Pixels(Engine::Vec2 p) {
 }  // namespace
 
 bool ScriptRunner::Press(const std::string& name, const std::string& where) {
-    Engine::SceneObject* o = session_.GetScene().FindObject(name);
+    Engine::SceneObject* o = runtime_.GetScene().FindObject(name);
     if (!o || !o->IsActiveInHierarchy()) {
         Fail(where, "no active object '" + name + "' to press");
         return false;
@@ -389,7 +390,7 @@ bool ScriptRunner::Press(const std::string& name, const std::string& where) {
     ClickWitness witness;
     const auto listener = Engine::Delegate<void()>::Bind<&ClickWitness::OnClick>(&witness);
     if (button) button->AddListener(listener);
-    input_.Tap(session_.Driver().FrameIndex(), at);
+    input_.Tap(runtime_.Driver().FrameIndex(), at);
     Frames(3);
     if (button) button->RemoveListener(listener);
     if (button && !witness.clicked) {
@@ -468,7 +469,7 @@ bool ScriptRunner::Drag(const Json& step, bool offGrid, const std::string& where
     } else {
         to = Screen(*camera, block->InitialPos) - offset;  // back over its stock slot
     }
-    const uint64_t frame = session_.Driver().FrameIndex();
+    const uint64_t frame = runtime_.Driver().FrameIndex();
     const size_t raisesBefore = recorder_.Raises().size();
     const Json grabbed = BlockName(block);
     if (step.contains("hold") && step["hold"].get<bool>()) {

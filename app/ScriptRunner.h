@@ -19,9 +19,12 @@ namespace Fennel {
 class Block2D;
 }
 
+namespace Engine {
+class Runtime;
+}
+
 namespace Fennel::App {
 
-class GameSession;
 
 struct Script {
     uint64_t seed = 1;
@@ -52,7 +55,7 @@ bool ReadSolutionFile(const std::string& file, Solution& out, std::vector<std::s
 
 class ScriptRunner {
 public:
-    explicit ScriptRunner(GameSession& session);
+    explicit ScriptRunner(Engine::Runtime& runtime);
     ~ScriptRunner();
     ScriptRunner(const ScriptRunner&) = delete;
     ScriptRunner& operator=(const ScriptRunner&) = delete;
@@ -90,7 +93,7 @@ private:
     void RunFrame(double realDelta);
     void Fail(const std::string& where, const std::string& message);
 
-    GameSession& session_;
+    Engine::Runtime& runtime_;
     ChannelRecorder recorder_;
     Engine::ScriptedInput input_;
     std::vector<std::string> errors_;

@@ -1,6 +1,7 @@
 #include "app/Soak.h"
 
-#include "app/GameSession.h"
+#include "engine/runtime/Runtime.h"
+#include "game/GameStartup.h"
 #include "app/ScriptRunner.h"
 #include "core/GameState.h"
 #include "core/Level.h"
@@ -197,8 +198,8 @@ Json SoakReport(const SoakResult& r, double wallSeconds) {
     return report;
 }
 
-Soak::Soak(GameSession& session, uint64_t seed, double frameDelta)
-    : session_(session), random_(seed ^ kSeedMix), log_(std::make_unique<Engine::LogCapture>()), frameDelta_(frameDelta) {}
+Soak::Soak(Engine::Runtime& runtime, uint64_t seed, double frameDelta)
+    : runtime_(runtime), random_(seed ^ kSeedMix), log_(std::make_unique<Engine::LogCapture>()), frameDelta_(frameDelta) {}
 
 Soak::~Soak() = default;
 
@@ -229,7 +230,7 @@ SoakResult Soak::Run(uint64_t races) {
         if (!loaded) break;
     }
     result_.rssAtEndKb = ResidentKb();
-    result_.frames = session_.Driver().FrameIndex();
+    result_.frames = runtime_.Driver().FrameIndex();
     return result_;
 }
 
@@ -237,7 +238,7 @@ SoakResult Soak::Run(uint64_t races) {
 // growing over the whole soak, which would hide the game's own memory use.
 void Soak::NewRunner() {
     runner_.reset();
-    runner_ = std::make_unique<ScriptRunner>(session_);
+    runner_ = std::make_unique<ScriptRunner>(runtime_);
     runner_->SetFrameDelta(frameDelta_);
     talliedErrors_ = 0;
 }
@@ -294,12 +295,12 @@ const Json* Soak::Solution() {
 }
 
 Soak::Outcome Soak::Race() {
-    const uint64_t startFrame = session_.Driver().FrameIndex();
+    const uint64_t startFrame = runtime_.Driver().FrameIndex();
     const double started = Engine::Time::ScaledTime();
     ChannelRecorder& recorder = runner_->Recorder();
     while (recorder.Count("RaceEnd") == 0) {
         bool late = Engine::Time::ScaledTime() - started > kRaceTimeLimit ||
-                    session_.Driver().FrameIndex() - startFrame > kRaceFrameLimit;
+                    runtime_.Driver().FrameIndex() - startFrame > kRaceFrameLimit;
         if (late) return Outcome::Timeout;
         RaceAction();
     }
@@ -322,7 +323,7 @@ void Soak::MoveOn(Outcome outcome) {
         // closing fade may already catch it, so it is a tap that need not click.
         if (Chance(0.1) && ui->NextButton && ui->NextButton->Object().IsActiveInHierarchy()) {
             if (Engine::UiRect* rect = ui->NextButton->GetComponent<Engine::UiRect>()) {
-                runner_->Input().Tap(session_.Driver().FrameIndex(), rect->ScreenBox().Centre());
+                runner_->Input().Tap(runtime_.Driver().FrameIndex(), rect->ScreenBox().Centre());
                 runner_->Frames(3);
                 Count("nextAgain");
             }
@@ -513,14 +514,14 @@ void Soak::GrabAndHold() {
     Block2D* block = blocks[size_t(Uniform(0, int(blocks.size()) - 1))];
     Engine::Vec2 at = ToScreen(*camera, GrabPoint(*block));
     Engine::ScriptedInput& input = runner_->Input();
-    input.Press(session_.Driver().FrameIndex(), at);
+    input.Press(runtime_.Driver().FrameIndex(), at);
     runner_->Frames(2);
     Count("grabAndHold");
     if (Chance(0.5))
         PauseAndResume();
     else
         OddFrames();
-    input.Release(session_.Driver().FrameIndex(), at);
+    input.Release(runtime_.Driver().FrameIndex(), at);
     runner_->Frames(3);
 }
 
@@ -603,7 +604,7 @@ std::vector<Block2D*> Soak::Blocks(bool placed) const {
         Block2D* b = t->Object().GetComponent<Block2D>();
         if (!b || !b->IsDraggable || b->AwaitingPickup || !t->Object().IsActiveInHierarchy()) continue;
         const Engine::Vec2 at = ToScreen(*camera, GrabPoint(*b));
-        if (!OnScreen(at) || session_.Driver().pointers.TargetAt(session_.GetScene(), at) != &t->Object()) continue;
+        if (!OnScreen(at) || runtime_.Driver().pointers.TargetAt(runtime_.GetScene(), at) != &t->Object()) continue;
         bool onCar = grid && std::any_of(grid->assembled2d.begin(), grid->assembled2d.end(),
                                          [&](const auto& r) { return r.Get() == b; });
         if (onCar == placed) out.push_back(b);
@@ -626,11 +627,11 @@ int RunSoakCommand(const SoakOptions& o) {
     // Thousands of races: the information lines would drown the warnings and errors.
     Engine::Log::SetStderrLevel(Engine::LogLevel::Warning);
     std::unique_ptr<Engine::PlayerStore> store =
-        o.store.empty() ? Engine::PlayerStore::InMemory() : GameSession::OpenStore(o.store);
+        o.store.empty() ? Engine::PlayerStore::InMemory() : Engine::PlayerStore::OpenPlayers(o.store);
     if (!store) return 1;
-    GameSession session(std::move(store), o.seed);
-    if (!session.LoadMainScene()) return 1;
-    SoakResult result = Soak(session, o.seed, o.frameDelta).Run(o.races);
+    Engine::Runtime runtime(GameRuntime(std::move(store), o.seed));
+    if (!runtime.LoadScene(kMainScene)) return 1;
+    SoakResult result = Soak(runtime, o.seed, o.frameDelta).Run(o.races);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     Json report = SoakReport(result, seconds);
     std::vector<std::string> problems = SoakProblems(result);

@@ -22,6 +22,7 @@
 
 namespace Engine {
 class LogCapture;
+class Runtime;
 class UiButton;
 }  // namespace Engine
 
@@ -31,7 +32,6 @@ class Block2D;
 
 namespace Fennel::App {
 
-class GameSession;
 class ScriptRunner;
 
 struct SoakOptions {
@@ -72,9 +72,9 @@ nlohmann::ordered_json SoakReport(const SoakResult& result, double wallSeconds);
 
 class Soak {
 public:
-    // `session` has its main scene loaded and has run no frame yet. The driver's
+    // `runtime` has its main scene loaded and has run no frame yet. The driver's
     // frames last `frameDelta` seconds, but for the odd ones it runs on purpose.
-    Soak(GameSession& session, uint64_t seed, double frameDelta = 1.0 / 60.0);
+    Soak(Engine::Runtime& runtime, uint64_t seed, double frameDelta = 1.0 / 60.0);
     ~Soak();
     Soak(const Soak&) = delete;
     Soak& operator=(const Soak&) = delete;
@@ -113,7 +113,7 @@ private:
     std::vector<Block2D*> Blocks(bool placed) const;
     size_t StockIndex(const Block2D* block) const;
 
-    GameSession& session_;
+    Engine::Runtime& runtime_;
     std::mt19937_64 random_;
     std::unique_ptr<ScriptRunner> runner_;
     std::unique_ptr<Engine::LogCapture> log_;

@@ -1,13 +1,14 @@
 #include "app/Tools.h"
 
-#include "app/GameSession.h"
+#include "engine/runtime/Runtime.h"
+#include "game/GameStartup.h"
 #include "app/ScriptRunner.h"
 #include "core/Main.h"
 #include "core/Player.h"
 #include "core/Singleton.h"
 #include "core/World.h"
 #include "engine/log/Log.h"
-#include "engine/platform/WindowHost.h"
+#include "engine/runtime/WindowHost.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/JsonInput.h"
@@ -101,17 +102,17 @@ int RunScriptCommand(const std::string& scriptFile, const std::string& reportFil
     // Every error line of the game (a level skipped, a store that fails) fails the run too.
     Engine::LogCapture log;
     std::unique_ptr<Engine::PlayerStore> store =
-        storeFile.empty() ? Engine::PlayerStore::InMemory() : GameSession::OpenStore(storeFile);
+        storeFile.empty() ? Engine::PlayerStore::InMemory() : Engine::PlayerStore::OpenPlayers(storeFile);
     if (!store) return 1;
-    GameSession session(std::move(store), script->seed);
+    Engine::Runtime runtime(GameRuntime(std::move(store), script->seed));
     if (script->save) Engine::PlayerStore::Active().SetString("SaveData", *script->save);
-    if (!session.LoadMainScene()) return 1;
-    ScriptRunner runner(session);
+    if (!runtime.LoadScene(kMainScene)) return 1;
+    ScriptRunner runner(runtime);
     runner.SetFrameDelta(frameDelta);
     bool ok = StartPlaying(runner) && runner.Run(script->steps);
     if (!screenshot.empty()) {
         std::string error;
-        if (!Engine::CaptureFrames(session.Loop(), {width, height, 1, frameDelta, 4, screenshot}, &error)) {
+        if (!Engine::CaptureFrames(runtime.Loop(), {width, height, 1, frameDelta, 4, screenshot}, &error)) {
             Engine::Log::Error("screenshot: " + error);
             ok = false;
         }
@@ -138,14 +139,14 @@ struct RaceResult {
 
 // One race of level `index` built by `steps`, timed for both cars.
 RaceResult Race(int index, const Json& steps, uint64_t seed, double frameDelta, std::string& error) {
-    GameSession session(Engine::PlayerStore::InMemory(), seed);
+    Engine::Runtime runtime(GameRuntime(Engine::PlayerStore::InMemory(), seed));
     Engine::PlayerStore::Active().SetString("SaveData", SaveRecordFor(index));
     RaceResult r{"unfinished", nullptr, nullptr};
-    if (!session.LoadMainScene()) {
+    if (!runtime.LoadScene(kMainScene)) {
         error = "the main scene does not load";
         return r;
     }
-    ScriptRunner runner(session);
+    ScriptRunner runner(runtime);
     runner.SetFrameDelta(frameDelta);
     runner.SetKeepRacing(true);
     if (!StartPlaying(runner) || !runner.Run(steps)) {
@@ -190,8 +191,8 @@ int RunAutoplay(const std::string& reportFile, uint64_t seed, int width, int hei
     RegisterAllComponents();
     std::vector<std::string> levels;
     {
-        GameSession probe(Engine::PlayerStore::InMemory(), seed);
-        if (!probe.LoadMainScene()) return 1;
+        Engine::Runtime probe(GameRuntime(Engine::PlayerStore::InMemory(), seed));
+        if (!probe.LoadScene(kMainScene)) return 1;
         if (Main* main = Singleton::Entities().GetSingleton<Main>()) {
             for (const auto& ref : main->LevelPrefabs) levels.push_back(ref.path);
         }
@@ -239,8 +240,8 @@ int RunRecordNpc(const std::string& levelPath, const std::string& scriptFile, in
         return 2;
     }
     Engine::Screen::SetSize(width, height);
-    GameSession session(Engine::PlayerStore::InMemory(), script->seed);
-    if (!session.LoadMainScene()) return 1;
+    Engine::Runtime runtime(GameRuntime(Engine::PlayerStore::InMemory(), script->seed));
+    if (!runtime.LoadScene(kMainScene)) return 1;
     Main* main = Singleton::Entities().GetSingleton<Main>();
     int index = -1;
     for (size_t i = 0; main && i < main->LevelPrefabs.size(); ++i) {
@@ -251,7 +252,7 @@ int RunRecordNpc(const std::string& levelPath, const std::string& scriptFile, in
         return 2;
     }
     Engine::PlayerStore::Active().SetString("SaveData", SaveRecordFor(index));
-    ScriptRunner runner(session);
+    ScriptRunner runner(runtime);
     runner.SetFrameDelta(frameDelta);
     if (!StartPlaying(runner)) return 1;
     World::Active()->CreateSystem<NpcCommandRecordSystem>();

@@ -6,12 +6,13 @@
 
 #include "app/CommandLine.h"
 #include "app/Gallery.h"
-#include "app/GameSession.h"
+#include "engine/runtime/Runtime.h"
+#include "game/GameStartup.h"
 #include "app/LevelChecker.h"
 #include "app/Soak.h"
 #include "app/Tools.h"
 #include "engine/log/Log.h"
-#include "engine/platform/WindowHost.h"
+#include "engine/runtime/WindowHost.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/Template.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-using Fennel::App::GameSession;
 using Fennel::App::Options;
 
 constexpr int kInternalError = 70;
@@ -33,7 +33,7 @@ constexpr int kInternalError = 70;
 void Print(const std::string& line) { std::printf("%s\n", Engine::ValidUtf8(line).c_str()); }
 
 int Validate(const Options& o) {
-    Fennel::App::RegisterAllComponents();
+    Fennel::RegisterAllComponents();
     Fennel::App::RegisterGalleryComponents();
     std::vector<std::string> checked, errors;
     if (o.validateFiles.empty()) {
@@ -57,7 +57,7 @@ int Validate(const Options& o) {
 
 // Tools leave the player's own progress alone unless --store names a file.
 std::unique_ptr<Engine::PlayerStore> ToolStore(const Options& o) {
-    return o.store.empty() ? Engine::PlayerStore::InMemory() : GameSession::OpenStore(o.store);
+    return o.store.empty() ? Engine::PlayerStore::InMemory() : Engine::PlayerStore::OpenPlayers(o.store);
 }
 
 int RunHeadless(const Options& o) {
@@ -65,16 +65,16 @@ int RunHeadless(const Options& o) {
     Engine::LogCapture log;
     std::unique_ptr<Engine::PlayerStore> store = ToolStore(o);
     if (!store) return 1;
-    GameSession session(std::move(store), o.seed);
-    if (!session.LoadMainScene()) return 1;
+    Engine::Runtime runtime(Fennel::GameRuntime(std::move(store), o.seed));
+    if (!runtime.LoadScene(Fennel::kMainScene)) return 1;
     uint64_t frames = o.frames.value_or(600);
     if (!o.screenshot.empty()) {
         std::string error;
-        bool ok = Engine::CaptureFrames(session.Loop(), {o.width, o.height, frames, o.frameDelta, 4, o.screenshot}, &error);
+        bool ok = Engine::CaptureFrames(runtime.Loop(), {o.width, o.height, frames, o.frameDelta, 4, o.screenshot}, &error);
         if (!ok) Engine::Log::Error("screenshot: " + error);
         return ok ? 0 : 1;
     }
-    session.Driver().RunFrames(frames, o.frameDelta);
+    runtime.Driver().RunFrames(frames, o.frameDelta);
     size_t errors = log.Count(Engine::LogLevel::Error);
     Engine::Log::Info("headless run finished after " + std::to_string(frames) + " frames, " + std::to_string(errors) +
                       " error line" + (errors == 1 ? "" : "s"));
@@ -94,15 +94,15 @@ int RunWindow(const Options& o) {
         return 1;
     }
     // Opened once the window is there: a run that cannot show itself leaves the progress alone.
-    std::unique_ptr<Engine::PlayerStore> store = GameSession::OpenStore(o.store);
+    std::unique_ptr<Engine::PlayerStore> store = Engine::PlayerStore::OpenPlayers(o.store);
     if (!store) return 1;
-    GameSession session(std::move(store), o.seed);
-    session.Driver().renderer = &host->GetRenderer();
-    if (!session.LoadMainScene()) return 1;
+    Engine::Runtime runtime(Fennel::GameRuntime(std::move(store), o.seed));
+    runtime.Driver().renderer = &host->GetRenderer();
+    if (!runtime.LoadScene(Fennel::kMainScene)) return 1;
     Engine::RunOptions run;
     run.frames = o.frames.value_or(0);
     run.screenshotPath = o.screenshot;
-    return host->Run(session.Driver(), run) ? 0 : 1;
+    return host->Run(runtime.Driver(), run) ? 0 : 1;
 }
 
 int Run(const Options& o) {

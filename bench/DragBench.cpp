@@ -4,7 +4,8 @@
 //
 //   drag_bench [--content DIR] [Google Benchmark options]
 
-#include "app/GameSession.h"
+#include "engine/runtime/Runtime.h"
+#include "game/GameStartup.h"
 #include "bench/AllocationCounter.h"
 #include "bench/BenchOptions.h"
 #include "bench/Figures.h"
@@ -38,16 +39,16 @@ std::string SaveRecordFor(int levelIndex) {
     return "{\"LevelNum\":" + std::to_string(levelIndex) + ",\"NextLevelList\":[],\"PrevLevelIndex\":-1}";
 }
 
-std::unique_ptr<App::GameSession> Boot(int levelIndex) {
-    auto session = std::make_unique<App::GameSession>(Engine::PlayerStore::InMemory(), 1);
+std::unique_ptr<Engine::Runtime> Boot(int levelIndex) {
+    auto session = std::make_unique<Engine::Runtime>(GameRuntime(Engine::PlayerStore::InMemory(), 1));
     Engine::PlayerStore::Active().SetString("SaveData", SaveRecordFor(levelIndex));
-    if (!session->LoadMainScene()) return nullptr;
+    if (!session->LoadScene(kMainScene)) return nullptr;
     session->Driver().RunFrames(kLoadFrames);
     return session;
 }
 
 int LevelCount() {
-    std::unique_ptr<App::GameSession> probe = Boot(0);
+    std::unique_ptr<Engine::Runtime> probe = Boot(0);
     Main* main = probe ? Singleton::Entities().GetSingleton<Main>() : nullptr;
     return main ? static_cast<int>(main->LevelPrefabs.size()) : 0;
 }
@@ -62,7 +63,7 @@ int LargestCanvas(int& cells, Engine::Vec2i& screen) {
     for (int i = 0, n = LevelCount(); i < n; ++i) {
         for (Engine::Vec2i size : kScreens) {
             Engine::Screen::SetSize(size.x, size.y);
-            std::unique_ptr<App::GameSession> session = Boot(i);
+            std::unique_ptr<Engine::Runtime> session = Boot(i);
             AssemblyGrid* grid = session ? Singleton::Entities().GetSingleton<AssemblyGrid>() : nullptr;
             if (grid && grid->Row * grid->Col > cells) {
                 cells = grid->Row * grid->Col;
@@ -76,7 +77,7 @@ int LargestCanvas(int& cells, Engine::Vec2i& screen) {
 
 // A level with a block picked up from the stock, ready to be dragged about.
 struct DragScene {
-    std::unique_ptr<App::GameSession> session;
+    std::unique_ptr<Engine::Runtime> session;
     Block2D* block = nullptr;
     std::vector<Engine::Vec3> pointers;  // screen positions to drag over
     int level = 0, cells = 0;

@@ -7,7 +7,8 @@
 //
 //   level_bench [--content DIR] [--levels N]   (default 50 levels)
 
-#include "app/GameSession.h"
+#include "engine/runtime/Runtime.h"
+#include "game/GameStartup.h"
 #include "bench/BenchOptions.h"
 #include "bench/Figures.h"
 #include "core/Level.h"
@@ -80,14 +81,14 @@ struct Load {
     std::string level;
 };
 
-double Frame(App::GameSession& session) {
+double Frame(Engine::Runtime& session) {
     const Clock::time_point a = Clock::now();
     session.Driver().RunFrame(1.0 / 60.0);
     return std::chrono::duration<double>(Clock::now() - a).count();
 }
 
 // Runs frames until the next load is over; false when none comes.
-bool MeasureLoad(App::GameSession& session, LoadWatch& watch, Load& load) {
+bool MeasureLoad(Engine::Runtime& session, LoadWatch& watch, Load& load) {
     watch.swapped = watch.loaded = false;
     bool destroyed = false;
     for (uint64_t i = 0; i < kMaxFramesPerLoad; ++i) {
@@ -116,10 +117,10 @@ int Main(int argc, char** argv) {
     UseContent(options.Content());
     const int count = std::atoi(options.Get("levels", "50").c_str());
 
-    App::GameSession session(Engine::PlayerStore::InMemory(), 1);
+    Engine::Runtime session(GameRuntime(Engine::PlayerStore::InMemory(), 1));
     // Every level won once: the next button draws from the shuffled cycle.
     Engine::PlayerStore::Active().SetString("SaveData", "{\"LevelNum\":1000,\"NextLevelList\":[],\"PrevLevelIndex\":-1}");
-    if (!session.LoadMainScene()) return 1;
+    if (!session.LoadScene(kMainScene)) return 1;
     session.Driver().RunFrame(1.0 / 60.0);  // the systems are made in the first frame
     LoadWatch watch;
     std::vector<Load> loads;

@@ -1,6 +1,7 @@
 #include "bench/LevelList.h"
 
-#include "app/GameSession.h"
+#include "engine/runtime/Runtime.h"
+#include "game/GameStartup.h"
 #include "core/Main.h"
 #include "core/Singleton.h"
 #include "engine/scene/Template.h"
@@ -14,8 +15,8 @@ namespace Fennel::Bench {
 std::vector<LevelRaces> ReadLevelRaces(const std::filesystem::path& solutions, uint64_t seed) {
     std::vector<LevelRaces> levels;
     {
-        App::GameSession probe(Engine::PlayerStore::InMemory(), seed);
-        if (!probe.LoadMainScene()) return levels;
+        Engine::Runtime probe(GameRuntime(Engine::PlayerStore::InMemory(), seed));
+        if (!probe.LoadScene(kMainScene)) return levels;
         if (Main* main = Singleton::Entities().GetSingleton<Main>()) {
             for (size_t i = 0; i < main->LevelPrefabs.size(); ++i) {
                 levels.push_back({static_cast<int>(i), main->LevelPrefabs[i].path, "", {}, {}, ""});

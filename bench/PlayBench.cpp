@@ -10,7 +10,7 @@
 #include "bench/Figures.h"
 #include "bench/LevelList.h"
 #include "bench/RaceRun.h"
-#include "engine/platform/WindowHost.h"
+#include "engine/runtime/WindowHost.h"
 
 #include <sys/resource.h>
 

@@ -1,6 +1,7 @@
 #include "bench/RaceRun.h"
 
-#include "app/GameSession.h"
+#include "engine/runtime/Runtime.h"
+#include "game/GameStartup.h"
 #include "app/ScriptRunner.h"
 #include "bench/AllocationCounter.h"
 #include "bench/PhysicsRecorder.h"
@@ -8,7 +9,7 @@
 #include "core/Player.h"
 #include "core/Singleton.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/platform/WindowHost.h"
+#include "engine/runtime/WindowHost.h"
 #include "engine/store/PlayerStore.h"
 #include "engine/time/Time.h"
 #include "game/assembly/NPC.h"
@@ -82,7 +83,7 @@ private:
 };
 
 // Presents every drawn frame, as the window game does after each frame.
-void PresentEachFrame(App::GameSession& session, Engine::WindowHost& host) {
+void PresentEachFrame(Engine::Runtime& session, Engine::WindowHost& host) {
     Engine::EngineLoop& loop = session.Loop();
     loop.render = [draw = loop.render, &host] {
         draw();
@@ -96,13 +97,13 @@ RaceOutcome RunRace(const RacePlan& plan, const RaceOptions& options) {
     RaceOutcome out;
     const Clock::time_point begin = Clock::now();
     {
-        App::GameSession session(Engine::PlayerStore::InMemory(), plan.seed);
+        Engine::Runtime session(GameRuntime(Engine::PlayerStore::InMemory(), plan.seed));
         Engine::PlayerStore::Active().SetString("SaveData", SaveRecordFor(plan.levelIndex));
         if (options.window) {
             session.Driver().renderer = &options.window->GetRenderer();
             PresentEachFrame(session, *options.window);
         }
-        if (!session.LoadMainScene()) {
+        if (!session.LoadScene(kMainScene)) {
             out.error = "the main scene does not load";
             return out;
         }

@@ -408,6 +408,18 @@ void PlayerStore::Save() {
     if (db_ && !file_.empty()) sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
+std::unique_ptr<PlayerStore> PlayerStore::OpenPlayers(const std::filesystem::path& named) {
+    std::string refusal;
+    if (named.empty() && DefaultFile().empty()) {
+        Log::Warning("neither XDG_DATA_HOME nor HOME names an absolute folder: progress is kept for this run only");
+        return InMemory();
+    }
+    std::unique_ptr<PlayerStore> store = named.empty() ? Open(DefaultFile(), StorePlace::Own, refusal)
+                                                       : Open(named, StorePlace::Named, refusal);
+    if (!store) Log::Error(refusal);
+    return store;
+}
+
 std::filesystem::path PlayerStore::DefaultFile() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && std::filesystem::path(xdg).is_absolute()) {
         return std::filesystem::path(xdg) / "fennel" / "player.sqlite3";

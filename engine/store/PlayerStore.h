@@ -67,6 +67,11 @@ public:
     // The open database, for engine back ends that keep their own tables here.
     sqlite3* Database() const { return db_; }
 
+    // The player's store: the file `named` (refused when it is no store), or the
+    // game's own place when none is named (in memory when there is no such place,
+    // with a warning). Null, with an error line saying why, when refused.
+    static std::unique_ptr<PlayerStore> OpenPlayers(const std::filesystem::path& named);
+
     // $XDG_DATA_HOME/fennel/player.sqlite3, else ~/.local/share/fennel/player.sqlite3;
     // empty when neither variable names an absolute folder.
     static std::filesystem::path DefaultFile();

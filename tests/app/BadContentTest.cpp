@@ -1,6 +1,7 @@
 // Broken level and block files, one fault each: the validator names the file, the
 // JSON path and what is wrong, and the game skips a level that does not load.
-#include "app/GameSession.h"
+#include "engine/runtime/Runtime.h"
+#include "game/GameStartup.h"
 #include "app/LevelChecker.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Template.h"

@@ -2,7 +2,8 @@
 // opponent's starting blocks and what happens in the race its timed script, in
 // authored cells, made of the look-less twins of the player's blocks; the level
 // still keeps the level rules.
-#include "app/GameSession.h"
+#include "engine/runtime/Runtime.h"
+#include "game/GameStartup.h"
 #include "app/LevelChecker.h"
 #include "app/Tools.h"
 #include "engine/log/Log.h"

@@ -1,7 +1,8 @@
 #include "app/Soak.h"
 
 #include "app/CommandLine.h"
-#include "app/GameSession.h"
+#include "engine/runtime/Runtime.h"
+#include "game/GameStartup.h"
 #include "engine/log/Log.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/Template.h"
@@ -88,9 +89,9 @@ protected:
         Engine::Log::SetStderrEnabled(true);
     }
 
-    std::unique_ptr<GameSession> Boot() {
-        auto session = std::make_unique<GameSession>(Engine::PlayerStore::InMemory(), 5);
-        EXPECT_TRUE(session->LoadMainScene());
+    std::unique_ptr<Engine::Runtime> Boot() {
+        auto session = std::make_unique<Engine::Runtime>(GameRuntime(Engine::PlayerStore::InMemory(), 5));
+        EXPECT_TRUE(session->LoadScene(kMainScene));
         return session;
     }
 };

@@ -4,7 +4,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/render/DebugDraw.h"
-#include "engine/ui/FrameDriver.h"
+#include "engine/runtime/FrameDriver.h"
 
 #include "tests/support/SceneFixture.h"
 

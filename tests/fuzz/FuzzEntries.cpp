@@ -1,7 +1,8 @@
 #include "tests/fuzz/FuzzEntries.h"
 
 #include "app/CommandLine.h"
-#include "app/GameSession.h"
+#include "engine/runtime/Runtime.h"
+#include "game/GameStartup.h"
 #include "app/LevelChecker.h"
 #include "app/ScriptRunner.h"
 #include "core/Singleton.h"
@@ -73,7 +74,7 @@ void Init() {
     if (done) return;
     done = true;
     Engine::Log::SetStderrEnabled(false);
-    App::RegisterAllComponents();
+    RegisterAllComponents();
     Engine::TemplateLibrary::Global().SetContentRoot(FENNEL_FUZZ_CONTENT_DIR);
 }
 
@@ -139,9 +140,9 @@ void ScriptText(const uint8_t* data, size_t size) {
         Require(!errors.empty(), "a refused script says why");
         return;
     }
-    App::GameSession session(Engine::PlayerStore::InMemory(), script->seed);
+    Engine::Runtime session(GameRuntime(Engine::PlayerStore::InMemory(), script->seed));
     if (script->save) Engine::PlayerStore::Active().SetString(SaveDataSystem::Key, *script->save);
-    if (!session.LoadMainScene()) return;
+    if (!session.LoadScene(kMainScene)) return;
     App::ScriptRunner runner(session);
     runner.SetFrameBudget(kScriptFrames);
     runner.Frames(70);

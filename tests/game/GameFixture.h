@@ -3,7 +3,6 @@
 // with the screens, cameras, effects and three short levels (tests/game/data).
 // Every system of the start-up list is in the world, as in the game.
 
-#include "app/GameSession.h"
 #include "core/GameState.h"
 #include "core/Level.h"
 #include "core/MainUI.h"
@@ -12,7 +11,9 @@
 #include "engine/log/Log.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/Template.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/store/PlayerStore.h"
+#include "game/GameStartup.h"
 #include "game/flow/SaveData.h"
 
 #include <gtest/gtest.h>
@@ -42,9 +43,9 @@ protected:
 
     // Starts the game; `saved` is the stored record, if any.
     void Boot(const std::string& saved = "") {
-        session = std::make_unique<App::GameSession>(Engine::PlayerStore::InMemory(), 1);
+        session = std::make_unique<Engine::Runtime>(GameRuntime(Engine::PlayerStore::InMemory(), 1));
         if (!saved.empty()) Engine::PlayerStore::Active().SetString("SaveData", saved);
-        ASSERT_TRUE(session->LoadMainScene());
+        ASSERT_TRUE(session->LoadScene(kMainScene));
     }
     void Frames(uint64_t n) { session->Driver().RunFrames(n); }
     // Runs until the level-loading routine is done (fade closed, swap, fade open).
@@ -61,7 +62,7 @@ protected:
     std::string StoredRecord() { return Engine::PlayerStore::Active().GetString("SaveData"); }
 
     Engine::LogCapture log;
-    std::unique_ptr<App::GameSession> session;
+    std::unique_ptr<Engine::Runtime> session;
 };
 
 }  // namespace Fennel::Test

@@ -2,7 +2,7 @@
 // A fresh scene, clock, random seed and log capture per test, and a headless
 // loop to run frames on.
 
-#include "engine/app/EngineLoop.h"
+#include "engine/runtime/EngineLoop.h"
 #include "engine/log/Log.h"
 #include "engine/math/Random.h"
 #include "engine/scene/Scene.h"

@@ -3,7 +3,7 @@
 // camera's backdrop sparing the cameras before it, and white images with alpha
 // kept as one channel on the GPU. Each must leave the picture as it would be.
 
-#include "engine/platform/WindowHost.h"
+#include "engine/runtime/WindowHost.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/OverlayBatch.h"

@@ -2,7 +2,7 @@
 // with the stored images in golden/. FENNEL_UPDATE_GOLDEN=1 writes new ones
 // instead (only when a change of the look is intended).
 
-#include "engine/platform/WindowHost.h"
+#include "engine/runtime/WindowHost.h"
 #include "engine/render/Image.h"
 #include "engine/render/Screen.h"
 #include "tests/engine/render/DemoScenes.h"

@@ -6,7 +6,7 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
-#include "engine/ui/FrameDriver.h"
+#include "engine/runtime/FrameDriver.h"
 #include "engine/ui/PointerEvent.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiRect.h"

@@ -17,7 +17,7 @@ namespace {
 using GameRuleSystemTest = FlowFixture;
 
 TEST_F(GameRuleSystemTest, TheTestScenesLoadCleanly) {
-    App::RegisterAllComponents();
+    RegisterAllComponents();
     for (const char* path : {"Main.scene", "levels/A", "levels/B", "levels/C", "blocks/Driver", "parts/Wheel"}) {
         const Engine::Template* t = Engine::TemplateLibrary::Global().Load(path);
         ASSERT_NE(nullptr, t) << path;

@@ -1,12 +1,12 @@
-#include "engine/platform/WindowHost.h"
+#include "engine/runtime/WindowHost.h"
 
-#include "engine/app/EngineLoop.h"
+#include "engine/runtime/EngineLoop.h"
 #include "engine/log/Log.h"
 #include "engine/platform/AppLifecycle.h"
 #include "engine/platform/EventPump.h"
 #include "engine/render/Screen.h"
 #include "engine/time/FrameRate.h"
-#include "engine/ui/FrameDriver.h"
+#include "engine/runtime/FrameDriver.h"
 
 #include <SDL2/SDL.h>
 

@@ -1,4 +1,4 @@
-#include "engine/ui/FrameDriver.h"
+#include "engine/runtime/FrameDriver.h"
 
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"

@@ -1,4 +1,4 @@
-#include "engine/app/EngineLoop.h"
+#include "engine/runtime/EngineLoop.h"
 
 #include "engine/time/Time.h"
 

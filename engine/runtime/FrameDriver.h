@@ -4,7 +4,7 @@
 //   EngineLoop::RunFrame, whose render stage draws the cameras and the UI.
 // The driver takes over the loop's render hook.
 
-#include "engine/app/EngineLoop.h"
+#include "engine/runtime/EngineLoop.h"
 #include "engine/render/OverlayBatch.h"
 #include "engine/ui/PointerDispatcher.h"
 

@@ -1,0 +1,57 @@
+#pragma once
+// One running game: the scene with its physics world, the frame loop, the frame
+// driver (input, pointer events, drawing) and the player store, with the shared
+// clock and random numbers set up, in one place. The window host and every
+// headless tool, test and benchmark run a game through one.
+//
+// One runtime is active at a time: making one resets the clock, seeds the
+// random numbers and makes its scene, physics world and store the active ones.
+
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/runtime/EngineLoop.h"
+#include "engine/runtime/FrameDriver.h"
+#include "engine/scene/Scene.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace Engine {
+
+class PlayerStore;
+
+struct RuntimeOptions {
+    uint64_t seed = 1;                   // of the shared random generator
+    std::unique_ptr<PlayerStore> store;  // where progress is kept; null: in memory
+    // Called once the scene and its physics world exist, before any scene data is
+    // read: registers the component types and whatever the game starts with.
+    std::function<void()> prepare;
+};
+
+class Runtime {
+public:
+    explicit Runtime(RuntimeOptions options);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // Loads the scene at a resource path ("Main.scene") into this runtime's
+    // scene; false, logged, when it does not load.
+    [[nodiscard]] bool LoadScene(const std::string& resourcePath);
+
+    Scene& GetScene() { return scene_; }
+    PhysicsWorld& Physics() { return physics_; }
+    EngineLoop& Loop() { return loop_; }
+    FrameDriver& Driver() { return driver_; }
+
+private:
+    void OnApplicationPause(bool paused);
+
+    Scene scene_;
+    PhysicsWorld physics_{scene_};
+    EngineLoop loop_{scene_};
+    FrameDriver driver_{loop_};
+};
+
+}  // namespace Engine
