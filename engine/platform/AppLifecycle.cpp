@@ -1,7 +1,6 @@
 #include "engine/platform/AppLifecycle.h"
 
-#include <algorithm>
-#include <vector>
+#include "engine/util/Signal.h"
 
 namespace Engine {
 namespace {
@@ -9,7 +8,7 @@ namespace {
 struct LifecycleState {
     bool paused = false;
     bool quit = false;
-    std::vector<Delegate<void(bool)>> listeners;
+    Signal<bool> listeners;
 };
 
 LifecycleState& S() {
@@ -26,18 +25,15 @@ bool AppLifecycle::Paused() {
 void AppLifecycle::SetPaused(bool paused) {
     if (S().paused == paused) return;
     S().paused = paused;
-    std::vector<Delegate<void(bool)>> now = S().listeners;
-    for (const auto& l : now)
-        l(paused);
+    S().listeners.Raise(paused);
 }
 
 void AppLifecycle::AddListener(Delegate<void(bool)> listener) {
-    auto& list = S().listeners;
-    if (listener && std::find(list.begin(), list.end(), listener) == list.end()) list.push_back(listener);
+    S().listeners.Add(listener);
 }
 
 void AppLifecycle::RemoveListener(Delegate<void(bool)> listener) {
-    std::erase(S().listeners, listener);
+    S().listeners.Remove(listener);
 }
 bool AppLifecycle::QuitRequested() {
     return S().quit;

@@ -9,7 +9,7 @@
 // the frame update of a helper object it keeps in the active scene. The
 // application key is checked, never logged or shown.
 
-#include "engine/util/Delegate.h"
+#include "engine/util/Signal.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -32,25 +32,9 @@ struct AdError {
     std::string description;
 };
 
-// Listeners are (receiver, method) delegates; adding an equal one again does nothing.
+// A signal of the ad back end (see Signal.h for who is called and when).
 template <class... Args>
-class AdEvent {
-public:
-    void Add(Delegate<void(Args...)> listener) {
-        if (listener && std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end())
-            listeners_.push_back(listener);
-    }
-    void Remove(Delegate<void(Args...)> listener) { std::erase(listeners_, listener); }
-    size_t Count() const { return listeners_.size(); }
-    void Raise(Args... args) const {
-        const std::vector<Delegate<void(Args...)>> now = listeners_;
-        for (const auto& l : now)
-            l(args...);
-    }
-
-private:
-    std::vector<Delegate<void(Args...)>> listeners_;
-};
+using AdEvent = Signal<Args...>;
 
 class AdSdk {
 public:

@@ -7,16 +7,6 @@
 
 namespace Engine {
 
-void UiButton::AddListener(Delegate<void()> listener) {
-    if (!listener) return;
-    if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end())
-        listeners_.push_back(listener);
-}
-
-void UiButton::RemoveListener(Delegate<void()> listener) {
-    std::erase(listeners_, listener);
-}
-
 bool UiButton::IsInteractable() const {
     if (!interactable) return false;
     for (const SceneObject* o = &Object(); o != nullptr; o = o->Parent()) {
@@ -28,9 +18,7 @@ bool UiButton::IsInteractable() const {
 
 void UiButton::Click() {
     if (!IsInteractable()) return;
-    std::vector<Delegate<void()>> now = listeners_;
-    for (const Delegate<void()>& listener : now)
-        listener();
+    listeners_.Raise();
 }
 
 Rgba UiButton::CurrentTint() const {

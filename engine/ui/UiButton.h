@@ -1,14 +1,14 @@
 #pragma once
 // A clickable element: a click on its object (press and release over it) calls
 // its listeners, unless it, or a canvas group above it, is not interactable.
-// Listeners are (receiver, method) delegates: adding an equal one again does
-// nothing, and an equal one built later finds and removes it. Listeners added
-// or removed during a click take effect from the next click. The button tints
-// the image on its object: pressed while held, disabled while not interactable.
+// Its listeners are a Signal: (receiver, method) delegates, an equal one added
+// again does nothing, and listeners added or removed during a click take effect
+// from the next click. The button tints the image on its object: pressed while
+// held, disabled while not interactable.
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
-#include "engine/util/Delegate.h"
+#include "engine/util/Signal.h"
 
 #include <vector>
 
@@ -29,10 +29,10 @@ public:
         v("disabledTint", disabledTint);
     }
 
-    void AddListener(Delegate<void()> listener);
-    void RemoveListener(Delegate<void()> listener);
-    void RemoveAllListeners() { listeners_.clear(); }
-    size_t ListenerCount() const { return listeners_.size(); }
+    void AddListener(Delegate<void()> listener) { listeners_.Add(listener); }
+    void RemoveListener(Delegate<void()> listener) { listeners_.Remove(listener); }
+    void RemoveAllListeners() { listeners_.Clear(); }
+    size_t ListenerCount() const { return listeners_.Count(); }
 
     // Interactable itself and under every canvas group above it.
     bool IsInteractable() const;
@@ -46,7 +46,7 @@ public:
     void OnPointerClick(const PointerEvent& e) override;
 
 private:
-    std::vector<Delegate<void()>> listeners_;
+    Signal<> listeners_;
     bool pressed_ = false;
 };
 
