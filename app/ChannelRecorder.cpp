@@ -47,7 +47,51 @@ Json BlockName(const Block2D* block) {
 
 Json VecJson(Engine::Vec3 v) { return Json::array({Round(v.x, 1e-3), Round(v.y, 1e-3), Round(v.z, 1e-3)}); }
 
-ChannelRecorder::ChannelRecorder() { Subscribe(true); }
+namespace {
+
+// An argument of a raise as the report writes it.
+Json Describe(Block2D* b) { return BlockName(b); }
+Json Describe(Car* c) { return CarName(c); }
+Json Describe(PickupBlock* p) { return p ? Json(p->Object().Name()) : Json(nullptr); }
+Json Describe(Engine::Vec3 v) { return VecJson(v); }
+Json Describe(Engine::Vec2i i) { return Json::array({i.x, i.y}); }
+Json Describe(bool b) { return b; }
+Json Describe(float f) { return Round(f, 1e-4); }
+Json Describe(BlockState s) { return EnumName(s); }
+Json Describe(UIState s) { return EnumName(s); }
+Json Describe(CommonFennelHC::VibrationType t) { return VibrationName(t); }
+Json Describe(const Engine::Collision& c) { return c.object ? Json(c.object->Name()) : Json(nullptr); }
+
+template <class... Args>
+struct ChannelTap final : ChannelRecorder::Tap {
+    ChannelTap(ChannelRecorder& r, const char* n, Communicator<Args...>& c) : recorder(r), name(n), channel(c) {}
+    void On(Args... args) { recorder.Record(name, Json::array({Describe(args)...})); }
+    void Subscribe(bool on) override {
+        if (on) {
+            channel.template AddListener<&ChannelTap::On>(this);
+        } else {
+            channel.template RemoveListener<&ChannelTap::On>(this);
+        }
+    }
+    ChannelRecorder& recorder;
+    const char* name;
+    Communicator<Args...>& channel;
+};
+
+template <class... Args>
+std::unique_ptr<ChannelRecorder::Tap> MakeTap(ChannelRecorder& r, const char* name, Communicator<Args...>& c) {
+    return std::make_unique<ChannelTap<Args...>>(r, name, c);
+}
+
+}  // namespace
+
+ChannelRecorder::ChannelRecorder() {
+    Singleton::Events().ForEachChannel([this](const char* name, auto& channel) {
+        taps_.push_back(MakeTap(*this, name, channel));
+    });
+    Subscribe(true);
+}
+
 ChannelRecorder::~ChannelRecorder() {
     if (Singleton::Instance()) Subscribe(false);
 }
@@ -60,47 +104,11 @@ void ChannelRecorder::KeepFirst() {
 }
 
 void ChannelRecorder::Subscribe(bool on) {
-    GameEvent& e = Singleton::Events();
-    auto bind = [on](auto& channel, auto listener) {
-        if (on) {
-            channel.AddListener(listener);
-        } else {
-            channel.RemoveListener(listener);
-        }
-    };
-    using R = ChannelRecorder;
-    bind(e.LoadSaveData, Communicator<>::Listener::Bind<&R::LoadSaveData>(this));
-    bind(e.Save, Communicator<>::Listener::Bind<&R::Save>(this));
-    bind(e.BootMainScene, Communicator<>::Listener::Bind<&R::BootMainScene>(this));
-    bind(e.OnLevelLoaded, Communicator<>::Listener::Bind<&R::OnLevelLoaded>(this));
-    bind(e.OnGrabBlockInput, decltype(e.OnGrabBlockInput)::Listener::Bind<&R::OnGrabBlockInput>(this));
-    bind(e.OnDragBlockInput, decltype(e.OnDragBlockInput)::Listener::Bind<&R::OnDragBlockInput>(this));
-    bind(e.OnReleaseBlockInput, decltype(e.OnReleaseBlockInput)::Listener::Bind<&R::OnReleaseBlockInput>(this));
-    bind(e.OnStartButtonClicked, Communicator<>::Listener::Bind<&R::OnStartButtonClicked>(this));
-    bind(e.OnRetryButtonClicked, Communicator<>::Listener::Bind<&R::OnRetryButtonClicked>(this));
-    bind(e.OnNextButtonClicked, Communicator<>::Listener::Bind<&R::OnNextButtonClicked>(this));
-    bind(e.OnBlockPlaced, decltype(e.OnBlockPlaced)::Listener::Bind<&R::OnBlockPlaced>(this));
-    bind(e.OnBlockReturned, decltype(e.OnBlockReturned)::Listener::Bind<&R::OnBlockReturned>(this));
-    bind(e.OnBlockAdded, decltype(e.OnBlockAdded)::Listener::Bind<&R::OnBlockAdded>(this));
-    bind(e.OnBlockRemoved, decltype(e.OnBlockRemoved)::Listener::Bind<&R::OnBlockRemoved>(this));
-    bind(e.SetBlockState, decltype(e.SetBlockState)::Listener::Bind<&R::SetBlockState>(this));
-    bind(e.SetEnableBlockOutline, decltype(e.SetEnableBlockOutline)::Listener::Bind<&R::SetEnableBlockOutline>(this));
-    bind(e.ReturnBlockToStock, decltype(e.ReturnBlockToStock)::Listener::Bind<&R::ReturnBlockToStock>(this));
-    bind(e.DestroyBlock, decltype(e.DestroyBlock)::Listener::Bind<&R::DestroyBlock>(this));
-    bind(e.RaceStart, Communicator<>::Listener::Bind<&R::RaceStart>(this));
-    bind(e.RaceEnd, Communicator<>::Listener::Bind<&R::RaceEnd>(this));
-    bind(e.OnHitGoalLine, decltype(e.OnHitGoalLine)::Listener::Bind<&R::OnHitGoalLine>(this));
-    bind(e.OnPickUpBlock, decltype(e.OnPickUpBlock)::Listener::Bind<&R::OnPickUpBlock>(this));
-    bind(e.OnNewBlockAddedToStock, decltype(e.OnNewBlockAddedToStock)::Listener::Bind<&R::OnNewBlockAddedToStock>(this));
-    bind(e.OnCarHitCrashArea, decltype(e.OnCarHitCrashArea)::Listener::Bind<&R::OnCarHitCrashArea>(this));
-    bind(e.OnCarHitGround, decltype(e.OnCarHitGround)::Listener::Bind<&R::OnCarHitGround>(this));
-    bind(e.SetUI, decltype(e.SetUI)::Listener::Bind<&R::SetUI>(this));
-    bind(e.SetTutorialUIActive, decltype(e.SetTutorialUIActive)::Listener::Bind<&R::SetTutorialUIActive>(this));
-    bind(e.PlaySpawnEffect, decltype(e.PlaySpawnEffect)::Listener::Bind<&R::PlaySpawnEffect>(this));
-    bind(e.Vibrate, decltype(e.Vibrate)::Listener::Bind<&R::Vibrate>(this));
+    for (const auto& tap : taps_) tap->Subscribe(on);
 }
 
-void ChannelRecorder::Add(const char* channel, Json args) {
+void ChannelRecorder::Record(const char* channel, Json args) {
+    if (std::string_view(channel) == "SetUI" && !args.empty()) lastUi_ = args[0].get<std::string>();
     raises_.push_back({Round(Engine::Time::ScaledTime(), 1e-4), channel, std::move(args)});
 }
 
@@ -122,50 +130,5 @@ Json ChannelRecorder::ToJson() const {
     for (const Raise& r : raises_) list.push_back({{"t", r.time}, {"channel", r.channel}, {"args", r.args}});
     return list;
 }
-
-void ChannelRecorder::LoadSaveData() { Add("LoadSaveData"); }
-void ChannelRecorder::Save() { Add("Save"); }
-void ChannelRecorder::BootMainScene() { Add("BootMainScene"); }
-void ChannelRecorder::OnLevelLoaded() { Add("OnLevelLoaded"); }
-void ChannelRecorder::OnGrabBlockInput(Block2D* b, Engine::Vec3 p) { Add("OnGrabBlockInput", {BlockName(b), VecJson(p)}); }
-void ChannelRecorder::OnDragBlockInput(Block2D* b, Engine::Vec3 p) { Add("OnDragBlockInput", {BlockName(b), VecJson(p)}); }
-void ChannelRecorder::OnReleaseBlockInput(Block2D* b, Engine::Vec3 p) {
-    Add("OnReleaseBlockInput", {BlockName(b), VecJson(p)});
-}
-void ChannelRecorder::OnStartButtonClicked() { Add("OnStartButtonClicked"); }
-void ChannelRecorder::OnRetryButtonClicked() { Add("OnRetryButtonClicked"); }
-void ChannelRecorder::OnNextButtonClicked() { Add("OnNextButtonClicked"); }
-void ChannelRecorder::OnBlockPlaced(Car* c, Block2D* b, Engine::Vec2i i) {
-    Add("OnBlockPlaced", {CarName(c), BlockName(b), Json::array({i.x, i.y})});
-}
-void ChannelRecorder::OnBlockReturned(Car* c, Block2D* b) { Add("OnBlockReturned", {CarName(c), BlockName(b)}); }
-void ChannelRecorder::OnBlockAdded(Car* c, Block2D* b) { Add("OnBlockAdded", {CarName(c), BlockName(b)}); }
-void ChannelRecorder::OnBlockRemoved(Car* c, Block2D* b) { Add("OnBlockRemoved", {CarName(c), BlockName(b)}); }
-void ChannelRecorder::SetBlockState(Block2D* b, BlockState s) { Add("SetBlockState", {BlockName(b), EnumName(s)}); }
-void ChannelRecorder::SetEnableBlockOutline(Block2D* b, bool enabled, bool green) {
-    Add("SetEnableBlockOutline", {BlockName(b), enabled, green});
-}
-void ChannelRecorder::ReturnBlockToStock(Block2D* b, float d) { Add("ReturnBlockToStock", {BlockName(b), Round(d, 1e-4)}); }
-void ChannelRecorder::DestroyBlock(Car* c, Block2D* b) { Add("DestroyBlock", {CarName(c), BlockName(b)}); }
-void ChannelRecorder::RaceStart() { Add("RaceStart"); }
-void ChannelRecorder::RaceEnd() { Add("RaceEnd"); }
-void ChannelRecorder::OnHitGoalLine(Car* c) { Add("OnHitGoalLine", {CarName(c)}); }
-void ChannelRecorder::OnPickUpBlock(Car* c, PickupBlock* p) {
-    Add("OnPickUpBlock", {CarName(c), p ? Json(p->Object().Name()) : Json(nullptr)});
-}
-void ChannelRecorder::OnNewBlockAddedToStock(Block2D* b) { Add("OnNewBlockAddedToStock", {BlockName(b)}); }
-void ChannelRecorder::OnCarHitCrashArea(Car* c, const Engine::Collision& col) {
-    Add("OnCarHitCrashArea", {CarName(c), col.object ? Json(col.object->Name()) : Json(nullptr)});
-}
-void ChannelRecorder::OnCarHitGround(Car* c, const Engine::Collision& col) {
-    Add("OnCarHitGround", {CarName(c), col.object ? Json(col.object->Name()) : Json(nullptr)});
-}
-void ChannelRecorder::SetUI(UIState s) {
-    lastUi_ = EnumName(s);
-    Add("SetUI", {lastUi_});
-}
-void ChannelRecorder::SetTutorialUIActive(bool a) { Add("SetTutorialUIActive", {a}); }
-void ChannelRecorder::PlaySpawnEffect(Engine::Vec3 p) { Add("PlaySpawnEffect", {VecJson(p)}); }
-void ChannelRecorder::Vibrate(CommonFennelHC::VibrationType t) { Add("Vibrate", {VibrationName(t)}); }
 
 }  // namespace Fennel::App

@@ -1,28 +1,20 @@
 #pragma once
 // Records every raise of the game's channels, in order, with its arguments and
 // the game time, for the reports of scripted runs. It listens first on every
-// channel, so a raise is recorded before the raises its listeners make.
+// channel (one listener for each of GameEvent::ForEachChannel), so a raise is
+// recorded before the raises its listeners make.
 
 #include "engine/math/Math.h"
 
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <string>
 #include <vector>
-
-namespace Engine {
-struct Collision;
-}
-namespace CommonFennelHC {
-enum class VibrationType : int32_t;
-}
 
 namespace Fennel {
 class Block2D;
 class Car;
-class PickupBlock;
-enum class BlockState : int32_t;
-enum class UIState : int32_t;
 }  // namespace Fennel
 
 namespace Fennel::App {
@@ -51,44 +43,22 @@ public:
     size_t Count(const std::string& channel) const;
     nlohmann::ordered_json ToJson() const;
 
-    // The channel handlers (one per channel).
-    void LoadSaveData();
-    void Save();
-    void BootMainScene();
-    void OnLevelLoaded();
-    void OnGrabBlockInput(Block2D* block, Engine::Vec3 pointer);
-    void OnDragBlockInput(Block2D* block, Engine::Vec3 pointer);
-    void OnReleaseBlockInput(Block2D* block, Engine::Vec3 pointer);
-    void OnStartButtonClicked();
-    void OnRetryButtonClicked();
-    void OnNextButtonClicked();
-    void OnBlockPlaced(Car* car, Block2D* block, Engine::Vec2i cell);
-    void OnBlockReturned(Car* car, Block2D* block);
-    void OnBlockAdded(Car* car, Block2D* block);
-    void OnBlockRemoved(Car* car, Block2D* block);
-    void SetBlockState(Block2D* block, BlockState state);
-    void SetEnableBlockOutline(Block2D* block, bool enabled, bool green);
-    void ReturnBlockToStock(Block2D* block, float duration);
-    void DestroyBlock(Car* car, Block2D* block);
-    void RaceStart();
-    void RaceEnd();
-    void OnHitGoalLine(Car* car);
-    void OnPickUpBlock(Car* car, PickupBlock* pickup);
-    void OnNewBlockAddedToStock(Block2D* block);
-    void OnCarHitCrashArea(Car* car, const Engine::Collision& collision);
-    void OnCarHitGround(Car* car, const Engine::Collision& collision);
-    void SetUI(UIState state);
-    void SetTutorialUIActive(bool active);
-    void PlaySpawnEffect(Engine::Vec3 position);
-    void Vibrate(CommonFennelHC::VibrationType type);
-
     // The last state SetUI was raised with ("None" before any).
     const std::string& LastUiState() const { return lastUi_; }
 
+    // One raise, with its arguments as the report writes them.
+    void Record(const char* channel, nlohmann::ordered_json args);
+
+    // The listener on one channel (see the .cpp); made for each of GameEvent's channels.
+    struct Tap {
+        virtual ~Tap() = default;
+        virtual void Subscribe(bool on) = 0;
+    };
+
 private:
-    void Add(const char* channel, nlohmann::ordered_json args = nlohmann::ordered_json::array());
     void Subscribe(bool subscribe);
 
+    std::vector<std::unique_ptr<Tap>> taps_;
     std::vector<Raise> raises_;
     std::string lastUi_ = "None";
 };

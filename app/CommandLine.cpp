@@ -24,6 +24,7 @@ std::string Usage() {
            "       fennel --headless --autoplay [--report OUT.json]\n"
            "       fennel --record-npc LEVEL --script FILE.json\n"
            "       fennel --headless --soak N [--seed S] [--report OUT.json]\n"
+           "       fennel --headless --channels\n"
            "       fennel --gallery [--page PAGE] [--headless] [--frames N] [--screenshot OUT.png]\n"
            "  --headless          run without a window, with a fixed frame step\n"
            "  --frames N          stop after N frames\n"
@@ -42,6 +43,8 @@ std::string Usage() {
            "                      opponent script into the level file\n"
            "  --soak N            play N races with random player actions; fails on unexpected error\n"
            "                      lines or, from 200 races on, memory growth over 10% after race 100\n"
+           "  --channels          once the first level is loaded, print every channel with its listeners\n"
+           "                      in the order they are called\n"
            "  --gallery           open the kit's gallery instead of the game\n"
            "  --page PAGE         the gallery page to open: chests (default), skins, gauges or draw\n";
 }
@@ -128,6 +131,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
             o.page = *v;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--channels") {
+            o.channels = true;
         } else if (a == "--store") {
             const std::string* v = value("--store");
             if (!v || v->empty()) {
@@ -148,7 +153,7 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
         return std::nullopt;
     }
     if ((!o.script.empty() || o.autoplay) && o.recordNpc.empty()) o.headless = true;
-    if (o.soak > 0) o.headless = true;
+    if (o.soak > 0 || o.channels) o.headless = true;
     return o;
 }
 

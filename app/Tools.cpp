@@ -231,6 +231,33 @@ int RunAutoplay(const std::string& reportFile, uint64_t seed, int width, int hei
     return allAsExpected ? 0 : 1;
 }
 
+int RunChannelList(uint64_t seed, int width, int height) {
+    Engine::Screen::SetSize(width, height);
+    Engine::Runtime runtime(GameRuntime(Engine::PlayerStore::InMemory(), seed));
+    if (!runtime.LoadScene(kMainScene)) return 1;
+    // Listeners join at start-up and at each level load: the list is read once both have run.
+    size_t loads = 0;
+    struct Counter {
+        size_t* n;
+        void On() { ++*n; }
+    } counter{&loads};
+    runtime.Driver().RunFrame(1.0 / 60.0);
+    Singleton::Events().OnLevelLoaded.InsertAtLastListener<&Counter::On>(&counter);
+    for (int i = 0; i < 600 && loads == 0; ++i) runtime.Driver().RunFrame(1.0 / 60.0);
+    Singleton::Events().OnLevelLoaded.RemoveListener<&Counter::On>(&counter);
+    if (loads == 0) {
+        std::fprintf(stderr, "fennel: no level was loaded, so the listeners of a level are missing below\n");
+    }
+    Singleton::Events().ForEachChannel([](const char* name, auto& channel) {
+        std::printf("%s\n", name);
+        const auto& list = channel.Listeners();
+        for (size_t i = list.size(); i-- > 0;) {
+            std::printf("  %zu. %.*s\n", list.size() - i, static_cast<int>(list[i].Name().size()), list[i].Name().data());
+        }
+    });
+    return loads > 0 ? 0 : 1;
+}
+
 int RunRecordNpc(const std::string& levelPath, const std::string& scriptFile, int width, int height,
                  double frameDelta) {
     std::vector<std::string> errors;

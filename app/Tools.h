@@ -23,4 +23,8 @@ int RunAutoplay(const std::string& reportFile, uint64_t seed, int width, int hei
 int RunRecordNpc(const std::string& levelPath, const std::string& scriptFile, int width, int height,
                  double frameDelta);
 
+// Boots the game until its first level is loaded, then prints every channel of
+// GameEvent with its listeners in the order a raise calls them ("Receiver::Method").
+int RunChannelList(uint64_t seed, int width, int height);
+
 }  // namespace Fennel::App

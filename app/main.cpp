@@ -113,6 +113,7 @@ int Run(const Options& o) {
     if (o.soak > 0) {
         return Fennel::App::RunSoakCommand({o.soak, o.seed, o.report, o.store, o.width, o.height, o.frameDelta});
     }
+    if (o.channels) return Fennel::App::RunChannelList(o.seed, o.width, o.height);
     if (o.autoplay) return Fennel::App::RunAutoplay(o.report, o.seed, o.width, o.height, o.frameDelta);
     if (!o.script.empty()) {
         return Fennel::App::RunScriptCommand(o.script, o.report, o.store, o.screenshot, o.width, o.height,

@@ -63,6 +63,42 @@ struct GameEvent {
     // world position
     Communicator<Vec3> PlaySpawnEffect;
     Communicator<CommonFennelHC::VibrationType> Vibrate;
+
+    // Every channel with its name, in catalogue order: visit("LoadSaveData",
+    // LoadSaveData), ... The one list tools walk (a recorder, a listing), so a
+    // new channel is one line here and one above.
+    template <class Visit>
+    void ForEachChannel(Visit&& visit) {
+        visit("LoadSaveData", LoadSaveData);
+        visit("Save", Save);
+        visit("BootMainScene", BootMainScene);
+        visit("OnLevelLoaded", OnLevelLoaded);
+        visit("OnGrabBlockInput", OnGrabBlockInput);
+        visit("OnDragBlockInput", OnDragBlockInput);
+        visit("OnReleaseBlockInput", OnReleaseBlockInput);
+        visit("OnStartButtonClicked", OnStartButtonClicked);
+        visit("OnRetryButtonClicked", OnRetryButtonClicked);
+        visit("OnNextButtonClicked", OnNextButtonClicked);
+        visit("OnBlockPlaced", OnBlockPlaced);
+        visit("OnBlockReturned", OnBlockReturned);
+        visit("OnBlockAdded", OnBlockAdded);
+        visit("OnBlockRemoved", OnBlockRemoved);
+        visit("SetBlockState", SetBlockState);
+        visit("SetEnableBlockOutline", SetEnableBlockOutline);
+        visit("ReturnBlockToStock", ReturnBlockToStock);
+        visit("DestroyBlock", DestroyBlock);
+        visit("RaceStart", RaceStart);
+        visit("RaceEnd", RaceEnd);
+        visit("OnHitGoalLine", OnHitGoalLine);
+        visit("OnPickUpBlock", OnPickUpBlock);
+        visit("OnNewBlockAddedToStock", OnNewBlockAddedToStock);
+        visit("OnCarHitCrashArea", OnCarHitCrashArea);
+        visit("OnCarHitGround", OnCarHitGround);
+        visit("SetUI", SetUI);
+        visit("SetTutorialUIActive", SetTutorialUIActive);
+        visit("PlaySpawnEffect", PlaySpawnEffect);
+        visit("Vibrate", Vibrate);
+    }
 };
 
 }  // namespace Fennel
