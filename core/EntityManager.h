@@ -27,6 +27,7 @@ namespace Fennel {
 namespace detail {
 // Small dense number per exact type, shared by every EntityManager.
 size_t TypeSlotOf(std::type_index type);
+[[noreturn]] void ThrowSetChanged(const std::type_info& type);
 template <class T>
 size_t TypeSlot() {
     static const size_t slot = TypeSlotOf(std::type_index(typeid(T)));
@@ -71,10 +72,24 @@ public:
     template <class T>
     class Range;
     // The objects registered under exactly T, looked up when a walk begins. The
-    // set must not change during a walk: the next step then throws std::logic_error.
+    // set must not change during a walk: the next step then throws std::logic_error
+    // naming the type. A walk whose steps may change the set walks a copy.
     template <class T>
     Range<T> GetComponents() const {
         return Range<T>(this);
+    }
+    // The objects registered under exactly T as they are now, into `out` (emptied
+    // first; kept storage is reused), for walks whose steps may change the set.
+    template <class T>
+    std::vector<T*>& CopyComponents(std::vector<T*>& out) const {
+        out.clear();
+        for (T* item : GetComponents<T>()) out.push_back(item);
+        return out;
+    }
+    template <class T>
+    std::vector<T*> CopyComponents() const {
+        std::vector<T*> out;
+        return std::move(CopyComponents<T>(out));
     }
 
     // Number of objects registered under exactly T.
@@ -109,9 +124,7 @@ public:
             Iterator(const Entry* entry) : entry_(entry), version_(entry ? entry->version : 0) { SkipDead(); }
             T* operator*() const { return static_cast<T*>(entry_->items[index_].ptr); }
             Iterator& operator++() {
-                if (entry_->version != version_) {
-                    throw std::logic_error("Collection was modified; enumeration operation may not execute.");
-                }
+                if (entry_->version != version_) detail::ThrowSetChanged(typeid(T));
                 ++index_;
                 SkipDead();
                 return *this;

@@ -22,10 +22,8 @@ AISystem::AISystem() { Singleton::Events().RaceStart.AddListener<&AISystem::OnRa
 void AISystem::OnDestroy() { Singleton::Events().RaceStart.RemoveListener<&AISystem::OnRaceStart>(this); }
 
 void AISystem::OnRaceStart() {
-    // Collected first: starting a routine may run a command, which must not change the set mid-walk.
-    std::vector<NPC*> npcs;
-    for (NPC* npc : Singleton::Entities().GetComponents<NPC>()) npcs.push_back(npc);
-    for (NPC* npc : npcs) npc->StartRoutine(CommandRoutine(npc));
+    // A copy: starting a routine may run a command, which must not change the set mid-walk.
+    for (NPC* npc : Singleton::Entities().CopyComponents<NPC>()) npc->StartRoutine(CommandRoutine(npc));
 }
 
 Engine::Routine AISystem::CommandRoutine(NPC* npc) {

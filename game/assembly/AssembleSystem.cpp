@@ -93,11 +93,9 @@ void AssembleSystem::OnLevelLoaded() {
     Level* level = entities.GetSingleton<Level>();
     Player* player = entities.GetSingleton<Player>();
     NPC* npc = entities.GetSingleton<NPC>();
-    // Gathered first: placing blocks raises channels whose handlers must not meet a changing set.
-    std::vector<Block2D*> blocks;
-    for (Block2D* b : entities.GetComponents<Block2D>()) blocks.push_back(b);
+    // A copy: placing blocks raises channels whose handlers must not meet a changing set.
     int32_t n = 1;
-    for (Block2D* block : blocks) {
+    for (Block2D* block : entities.CopyComponents<Block2D>()) {
         block->ID = n;
         if (block->IsDraggable) {
             Engine::SceneObject* part =

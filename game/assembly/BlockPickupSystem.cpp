@@ -33,10 +33,8 @@ void BlockPickupSystem::OnDestroy() {
 }
 
 void BlockPickupSystem::OnLevelLoaded() {
-    // Gathered first: preparing parts makes objects while the set is walked.
-    pickups_.clear();
-    for (PickupBlock* pickup : Singleton::Entities().GetComponents<PickupBlock>()) pickups_.push_back(pickup);
-    for (PickupBlock* pickup : pickups_) {
+    // A copy (in kept storage): preparing parts makes objects while the set is walked.
+    for (PickupBlock* pickup : Singleton::Entities().CopyComponents<PickupBlock>(pickups_)) {
         Block2D* target = pickup->TargetBlock.Get();
         if (!target) continue;
         target->HideUI();

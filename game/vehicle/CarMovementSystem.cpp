@@ -227,9 +227,7 @@ void CarMovementSystem::OnDestroy() {
 }
 
 std::vector<Car*>& CarMovementSystem::Cars(std::vector<Car*>& buffer) {
-    buffer.clear();
-    for (Car* car : Singleton::Entities().GetComponents<Car>()) buffer.push_back(car);
-    return buffer;
+    return Singleton::Entities().CopyComponents<Car>(buffer);
 }
 
 // ---- configuration ------------------------------------------------------------

@@ -116,6 +116,16 @@ TEST_F(EntityManagerTest, ChangingTheSetDuringAWalkFails) {
         ++n;
     }
     EXPECT_EQ(2, n);
+    // The error names the set and the way out; a walk over a copy may change the set.
+    try {
+        for (Record* r : em.GetComponents<Record>()) em.RemoveEntity(r);
+        ADD_FAILURE() << "the walk went on";
+    } catch (const std::logic_error& e) {
+        EXPECT_NE(std::string::npos, std::string(e.what()).find("Record set changed while it was walked")) << e.what();
+        EXPECT_NE(std::string::npos, std::string(e.what()).find("CopyComponents")) << e.what();
+    }
+    for (Record* r : em.CopyComponents<Record>()) em.RemoveEntity(r);
+    EXPECT_EQ(0u, em.Count<Record>());
 }
 
 TEST_F(EntityManagerTest, SceneComponentsRegisterWhenCreatedAndLeaveWhenDestroyed) {
