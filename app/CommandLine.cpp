@@ -1,150 +1,182 @@
 #include "app/CommandLine.h"
 
 #include <charconv>
+#include <functional>
+#include <string_view>
 
 namespace Fennel::App {
 namespace {
 
 constexpr double kMaxFrameDelta = 1.0;  // seconds: longer frames would only be cut to the engine's cap
+constexpr int kMinSide = 16, kMaxSide = 8192;  // pixels
 
 template <class T>
-bool ParseNumber(const std::string& text, T& out) {
+bool ParseNumber(std::string_view text, T& out) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
     return ec == std::errc() && ptr == end;
 }
 
+bool NotEmpty(std::string& field, const std::string& v) {
+    field = v;
+    return !v.empty();
+}
+
+// One option: its name, the value it takes (none for a switch), its line of help
+// and how it reads its value into the options. A value it cannot read is refused
+// with "<name> needs <wants>, got '<value>'".
+struct Option {
+    const char* name;
+    const char* value;  // shown in the help; null: a switch that takes none
+    const char* help;   // may hold a second line after '\n'
+    const char* wants;
+    std::function<bool(Options&, const std::string&)> read;
+};
+
+const std::vector<Option>& Table() {
+    static const std::vector<Option> options = {
+        {"--headless", nullptr, "run without a window, with a fixed frame step", "", [](Options& o, const std::string&) {
+             o.headless = true;
+             return true;
+         }},
+        {"--frames", "N", "stop after N frames", "a whole number",
+         [](Options& o, const std::string& v) {
+             uint64_t n = 0;
+             if (!ParseNumber(v, n)) return false;
+             o.frames = n;
+             return true;
+         }},
+        {"--screenshot", "FILE", "write the last frame as a PNG (offscreen when headless)", "a file path",
+         [](Options& o, const std::string& v) { return NotEmpty(o.screenshot, v); }},
+        {"--size", "WxH", "window or screen size in pixels (default 720x1280)",
+         "WIDTHxHEIGHT in pixels (16 to 8192)",
+         [](Options& o, const std::string& v) {
+             const size_t x = v.find('x');
+             if (x == std::string::npos) return false;
+             const std::string_view text = v;
+             return ParseNumber(text.substr(0, x), o.width) && ParseNumber(text.substr(x + 1), o.height) &&
+                    o.width >= kMinSide && o.height >= kMinSide && o.width <= kMaxSide && o.height <= kMaxSide;
+         }},
+        {"--seed", "S", "seed of the shared random generator (default 1)", "a whole number",
+         [](Options& o, const std::string& v) { return ParseNumber(v, o.seed); }},
+        {"--frame-delta", "SEC", "seconds per headless frame, above 0 and at most 1 (default 1/60)",
+         "a number of seconds above 0 and at most 1",
+         [](Options& o, const std::string& v) {
+             return ParseNumber(v, o.frameDelta) && o.frameDelta > 0.0 && o.frameDelta <= kMaxFrameDelta;
+         }},
+        {"--content", "DIR", "the scene data folder (default: the game's content/)", "a folder",
+         [](Options& o, const std::string& v) { return NotEmpty(o.content, v); }},
+        {"--store", "FILE", "the player's progress file (default: $XDG_DATA_HOME/fennel/player.sqlite3)",
+         "a file path", [](Options& o, const std::string& v) { return NotEmpty(o.store, v); }},
+        // Takes the files that follow it, up to the next option (see ParseCommandLine).
+        {"--validate", "[FILE...]",
+         "check scene data files (all of the content folder when none is named),\n"
+         "print every error, exit 0 when all are sound",
+         "", nullptr},
+        {"--script", "FILE", "play a scripted session (docs/scripting.md)", "a value",
+         [](Options& o, const std::string& v) { return NotEmpty(o.script, v); }},
+        {"--report", "FILE", "write the session's or the autoplay's report here", "a value",
+         [](Options& o, const std::string& v) { return NotEmpty(o.report, v); }},
+        {"--autoplay", nullptr, "race every level's stored solution (must win) and weak car (must lose)", "",
+         [](Options& o, const std::string&) {
+             o.autoplay = true;
+             return true;
+         }},
+        {"--record-npc", "LEVEL",
+         "play --script on LEVEL (e.g. levels/Level03) and write the recorded\n"
+         "opponent script into the level file",
+         "a value", [](Options& o, const std::string& v) { return NotEmpty(o.recordNpc, v); }},
+        {"--soak", "N",
+         "play N races with random player actions; fails on unexpected error\n"
+         "lines or, from 200 races on, memory growth over 10% after race 100",
+         "a number of races of 1 or more",
+         [](Options& o, const std::string& v) { return ParseNumber(v, o.soak) && o.soak > 0; }},
+        {"--channels", nullptr,
+         "once the first level is loaded, print every channel with its listeners\n"
+         "in the order they are called",
+         "",
+         [](Options& o, const std::string&) {
+             o.channels = true;
+             return true;
+         }},
+        {"--gallery", nullptr, "open the kit's gallery instead of the game", "", [](Options& o, const std::string&) {
+             o.gallery = true;
+             return true;
+         }},
+        {"--page", "PAGE", "the gallery page to open: chests (default), skins, gauges or draw",
+         "chests, skins, gauges or draw",
+         [](Options& o, const std::string& v) {
+             if (v != "chests" && v != "skins" && v != "gauges" && v != "draw") return false;
+             o.page = v;
+             return true;
+         }},
+        {"--help", nullptr, "print this and stop (also -h)", "", [](Options& o, const std::string&) {
+             o.help = true;
+             return true;
+         }},
+    };
+    return options;
+}
+
+const Option* Find(const std::string& arg) {
+    const std::string name = arg == "-h" ? "--help" : arg;
+    for (const Option& option : Table()) {
+        if (name == option.name) return &option;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 std::string Usage() {
-    return "usage: fennel [--headless] [--frames N] [--seed S] [--frame-delta SECONDS] [--store FILE]\n"
-           "              [--screenshot OUT.png] [--size WIDTHxHEIGHT]\n"
-           "       fennel --validate [FILE...]\n"
-           "       fennel --headless --script FILE.json [--report OUT.json] [--screenshot OUT.png]\n"
-           "       fennel --headless --autoplay [--report OUT.json]\n"
-           "       fennel --record-npc LEVEL --script FILE.json\n"
-           "       fennel --headless --soak N [--seed S] [--report OUT.json]\n"
-           "       fennel --headless --channels\n"
-           "       fennel --gallery [--page PAGE] [--headless] [--frames N] [--screenshot OUT.png]\n"
-           "  --headless          run without a window, with a fixed frame step\n"
-           "  --frames N          stop after N frames\n"
-           "  --screenshot FILE   write the last frame as a PNG (offscreen when headless)\n"
-           "  --size WxH          window or screen size in pixels (default 720x1280)\n"
-           "  --seed S            seed of the shared random generator (default 1)\n"
-           "  --frame-delta SEC   seconds per headless frame, above 0 and at most 1 (default 1/60)\n"
-           "  --content DIR       the scene data folder (default: the game's content/)\n"
-           "  --store FILE        the player's progress file (default: $XDG_DATA_HOME/fennel/player.sqlite3)\n"
-           "  --validate [FILE...] check scene data files (all of the content folder when none is named),\n"
-           "                      print every error, exit 0 when all are sound\n"
-           "  --script FILE       play a scripted session (docs/scripting.md)\n"
-           "  --report FILE       write the session's or the autoplay's report here\n"
-           "  --autoplay          race every level's stored solution (must win) and weak car (must lose)\n"
-           "  --record-npc LEVEL  play --script on LEVEL (e.g. levels/Level03) and write the recorded\n"
-           "                      opponent script into the level file\n"
-           "  --soak N            play N races with random player actions; fails on unexpected error\n"
-           "                      lines or, from 200 races on, memory growth over 10% after race 100\n"
-           "  --channels          once the first level is loaded, print every channel with its listeners\n"
-           "                      in the order they are called\n"
-           "  --gallery           open the kit's gallery instead of the game\n"
-           "  --page PAGE         the gallery page to open: chests (default), skins, gauges or draw\n";
+    std::string text =
+        "usage: fennel [--headless] [--frames N] [--seed S] [--frame-delta SECONDS] [--store FILE]\n"
+        "              [--screenshot OUT.png] [--size WIDTHxHEIGHT]\n"
+        "       fennel --validate [FILE...]\n"
+        "       fennel --headless --script FILE.json [--report OUT.json] [--screenshot OUT.png]\n"
+        "       fennel --headless --autoplay [--report OUT.json]\n"
+        "       fennel --record-npc LEVEL --script FILE.json\n"
+        "       fennel --headless --soak N [--seed S] [--report OUT.json]\n"
+        "       fennel --headless --channels\n"
+        "       fennel --gallery [--page PAGE] [--headless] [--frames N] [--screenshot OUT.png]\n";
+    constexpr size_t kColumn = 22;  // where the help text starts
+    for (const Option& option : Table()) {
+        std::string head = std::string("  ") + option.name + (option.value ? std::string(" ") + option.value : "");
+        std::string help = option.help;
+        for (size_t start = 0, line = 0; start <= help.size(); ++line) {
+            const size_t end = std::min(help.find('\n', start), help.size());
+            std::string left = line == 0 ? head : "";
+            left.resize(std::max(left.size() + 1, kColumn), ' ');
+            text += left + help.substr(start, end - start) + "\n";
+            start = end + 1;
+        }
+    }
+    return text;
 }
 
 std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
     Options o;
     for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](const char* name) -> const std::string* {
-            if (i + 1 >= args.size()) {
-                error = std::string(name) + " needs a value";
-                return nullptr;
-            }
-            return &args[++i];
-        };
-        if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--help" || a == "-h") {
-            o.help = true;
-        } else if (a == "--frames") {
-            const std::string* v = value("--frames");
-            uint64_t n = 0;
-            if (!v || !ParseNumber(*v, n)) {
-                if (v) error = "--frames needs a whole number, got '" + *v + "'";
-                return std::nullopt;
-            }
-            o.frames = n;
-        } else if (a == "--seed") {
-            const std::string* v = value("--seed");
-            if (!v || !ParseNumber(*v, o.seed)) {
-                if (v) error = "--seed needs a whole number, got '" + *v + "'";
-                return std::nullopt;
-            }
-        } else if (a == "--frame-delta") {
-            const std::string* v = value("--frame-delta");
-            if (!v || !ParseNumber(*v, o.frameDelta) || !(o.frameDelta > 0.0) || !(o.frameDelta <= kMaxFrameDelta)) {
-                if (v) error = "--frame-delta needs a number of seconds above 0 and at most 1, got '" + *v + "'";
-                return std::nullopt;
-            }
-        } else if (a == "--screenshot") {
-            const std::string* v = value("--screenshot");
-            if (!v || v->empty()) {
-                if (v) error = "--screenshot needs a file path";
-                return std::nullopt;
-            }
-            o.screenshot = *v;
-        } else if (a == "--size") {
-            const std::string* v = value("--size");
-            size_t x = v ? v->find('x') : std::string::npos;
-            if (!v || x == std::string::npos || !ParseNumber(v->substr(0, x), o.width) ||
-                !ParseNumber(v->substr(x + 1), o.height) || o.width < 16 || o.height < 16 || o.width > 8192 ||
-                o.height > 8192) {
-                if (v) error = "--size needs WIDTHxHEIGHT in pixels (16 to 8192), got '" + *v + "'";
-                return std::nullopt;
-            }
-        } else if (a == "--content") {
-            const std::string* v = value("--content");
-            if (!v || v->empty()) {
-                if (v) error = "--content needs a folder";
-                return std::nullopt;
-            }
-            o.content = *v;
-        } else if (a == "--script" || a == "--report" || a == "--record-npc") {
-            const std::string* v = value(a.c_str());
-            if (!v || v->empty()) {
-                if (v) error = a + " needs a value";
-                return std::nullopt;
-            }
-            (a == "--script" ? o.script : a == "--report" ? o.report : o.recordNpc) = *v;
-        } else if (a == "--soak") {
-            const std::string* v = value("--soak");
-            if (!v || !ParseNumber(*v, o.soak) || o.soak == 0) {
-                if (v) error = "--soak needs a number of races of 1 or more, got '" + *v + "'";
-                return std::nullopt;
-            }
-        } else if (a == "--gallery") {
-            o.gallery = true;
-        } else if (a == "--page") {
-            const std::string* v = value("--page");
-            if (!v || (*v != "chests" && *v != "skins" && *v != "gauges" && *v != "draw")) {
-                if (v) error = "--page needs chests, skins, gauges or draw, got '" + *v + "'";
-                return std::nullopt;
-            }
-            o.page = *v;
-        } else if (a == "--autoplay") {
-            o.autoplay = true;
-        } else if (a == "--channels") {
-            o.channels = true;
-        } else if (a == "--store") {
-            const std::string* v = value("--store");
-            if (!v || v->empty()) {
-                if (v) error = "--store needs a file path";
-                return std::nullopt;
-            }
-            o.store = *v;
-        } else if (a == "--validate") {
+        const Option* option = Find(args[i]);
+        if (!option) {
+            error = "unknown option '" + args[i] + "'";
+            return std::nullopt;
+        }
+        if (std::string_view(option->name) == "--validate") {
             o.validate = true;
             while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.validateFiles.push_back(args[++i]);
-        } else {
-            error = "unknown option '" + a + "'";
+            continue;
+        }
+        std::string value;
+        if (option->value) {
+            if (i + 1 >= args.size()) {
+                error = std::string(option->name) + " needs a value";
+                return std::nullopt;
+            }
+            value = args[++i];
+        }
+        if (!option->read(o, value)) {
+            error = std::string(option->name) + " needs " + option->wants + (value.empty() ? "" : ", got '" + value + "'");
             return std::nullopt;
         }
     }
