@@ -356,7 +356,7 @@ std::vector<std::string> ValidateLevelFile(const std::string& file) {
     if (EndsWith(file, ".solution.json")) {
         std::vector<std::string> errors;
         Solution solution;
-        ReadSolutionFile(file, solution, errors);
+        if (ReadSolutionFile(file, solution, errors)) return {};
         return errors;
     }
     std::vector<std::string> errors = Engine::ValidateFile(file);

@@ -51,7 +51,7 @@ struct Solution {
     nlohmann::ordered_json weak;
 };
 // False, with errors "file: /pointer: what", when the file does not hold both lists of sound steps.
-bool ReadSolutionFile(const std::string& file, Solution& out, std::vector<std::string>& errors);
+[[nodiscard]] bool ReadSolutionFile(const std::string& file, Solution& out, std::vector<std::string>& errors);
 
 class ScriptRunner {
 public:

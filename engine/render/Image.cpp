@@ -76,7 +76,7 @@ void Image::FlipVertically() {
 Image LoadImageFile(const std::string& path, std::string* error) {
     std::string bytes, why;
     if (path.empty()) why = "no file";
-    if (why.empty()) ReadInputFile(path, kMaxBinaryFileBytes, bytes, why);
+    if (why.empty() && !ReadInputFile(path, kMaxBinaryFileBytes, bytes, why) && why.empty()) why = "the file cannot be read";
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
     const int size = static_cast<int>(bytes.size());
     int w = 0, h = 0, channels = 0;

@@ -34,7 +34,7 @@ inline constexpr int kMaxImageSide = 8192;
 // image is empty and `error` says which file and why (also a file that is not a
 // regular file, larger than kMaxBinaryFileBytes or than kMaxImageSide a side).
 Image LoadImageFile(const std::string& path, std::string* error = nullptr);
-bool SavePng(const std::string& path, const Image& image);
+[[nodiscard]] bool SavePng(const std::string& path, const Image& image);
 
 struct ImageDifference {
     bool sameSize = false;

@@ -61,6 +61,6 @@ struct CaptureOptions {
     std::string path;
 };
 class EngineLoop;
-bool CaptureFrames(EngineLoop& loop, const CaptureOptions& options, std::string* error = nullptr);
+[[nodiscard]] bool CaptureFrames(EngineLoop& loop, const CaptureOptions& options, std::string* error = nullptr);
 
 }  // namespace Engine

@@ -23,7 +23,7 @@ SceneObject* Instantiate(const Template& t, Transform* parent = nullptr);
 SceneObject* Instantiate(const TemplateRef& ref, Transform* parent = nullptr);
 
 // Instantiates every root of a scene file into `scene`, all creation steps together.
-bool LoadScene(const Template& t, Scene& scene);
+[[nodiscard]] bool LoadScene(const Template& t, Scene& scene);
 
 // For tools that check data without running it: builds every root of `t` into
 // `scene`, inactive (no component is created), with fields read. `where` gives, for
@@ -43,7 +43,7 @@ std::vector<std::string> ValidateFile(const std::string& file);
 // component of type `componentType` the file describes (searching every object
 // and child); the rest of the file keeps its content and order. False with
 // `error` set when the file does not read or holds no such component, or several.
-bool WriteComponentFields(const std::string& file, const std::string& componentType,
+[[nodiscard]] bool WriteComponentFields(const std::string& file, const std::string& componentType,
                           const std::function<void(FieldVisitor&)>& fields, std::string& error);
 
 // The object trees as template text (every object, component and field; ids

@@ -18,10 +18,10 @@ inline constexpr int kMaxJsonDepth = 64;
 
 // False, with `error` ("malformed JSON: ... at line 3, column 7", "nested more
 // than 64 deep at line 1, column 65"), when the text is not JSON within the limits.
-bool ParseJsonText(std::string_view text, Json& out, std::string& error);
+[[nodiscard]] bool ParseJsonText(std::string_view text, Json& out, std::string& error);
 // The file read within kMaxTextFileBytes, then parsed as above. The error does
 // not name the file.
-bool ReadJsonFile(const std::filesystem::path& file, Json& out, std::string& error);
+[[nodiscard]] bool ReadJsonFile(const std::filesystem::path& file, Json& out, std::string& error);
 
 // `value` as text; -1 writes it compact. Ill-formed UTF-8 in strings is replaced.
 std::string DumpJson(const Json& value, int indent = -1);

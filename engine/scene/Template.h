@@ -82,7 +82,7 @@ public:
     // Null with `error` set when the file is missing or not well-formed.
     const Template* Parse(const std::string& resourcePath, std::string& error);
     // True when the resource path is safe and its file exists; otherwise `error` says why.
-    bool Exists(const std::string& resourcePath, std::string& error) const;
+    [[nodiscard]] bool Exists(const std::string& resourcePath, std::string& error) const;
     // A file at any path (for validation tools); not cached.
     std::unique_ptr<Template> LoadFile(const std::filesystem::path& file);
     // Template text held in memory, called `displayPath` in messages; not cached.

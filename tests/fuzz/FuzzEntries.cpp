@@ -125,7 +125,7 @@ void TemplateText(const uint8_t* data, size_t size) {
         if (t->RootCount() == 1) {
             Engine::Instantiate(*t);
         } else {
-            Engine::LoadScene(*t, scene);
+            Require(Engine::LoadScene(*t, scene), "a valid template loads as a scene");
         }
         scene.FlushDestroyed();
     }
