@@ -17,7 +17,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-double Round(double v, double step) { return std::round(v / step) * step; }
+double Round(double v, double step) {
+    return std::round(v / step) * step;
+}
 
 template <class E>
 std::string EnumName(E value) {
@@ -29,42 +31,73 @@ std::string EnumName(E value) {
 
 const char* VibrationName(CommonFennelHC::VibrationType t) {
     switch (t) {
-        case CommonFennelHC::VibrationType::Tiny: return "Tiny";
-        case CommonFennelHC::VibrationType::Light: return "Light";
-        case CommonFennelHC::VibrationType::Medium: return "Medium";
-        case CommonFennelHC::VibrationType::Success: return "Success";
+        case CommonFennelHC::VibrationType::Tiny:
+            return "Tiny";
+        case CommonFennelHC::VibrationType::Light:
+            return "Light";
+        case CommonFennelHC::VibrationType::Medium:
+            return "Medium";
+        case CommonFennelHC::VibrationType::Success:
+            return "Success";
     }
     return "?";
 }
 
 }  // namespace
 
-Json CarName(const Car* car) { return car ? Json(car->Object().Name()) : Json(nullptr); }
+Json CarName(const Car* car) {
+    return car ? Json(car->Object().Name()) : Json(nullptr);
+}
 
 Json BlockName(const Block2D* block) {
     return block ? Json(block->Object().Name() + "#" + std::to_string(block->ID)) : Json(nullptr);
 }
 
-Json VecJson(Engine::Vec3 v) { return Json::array({Round(v.x, 1e-3), Round(v.y, 1e-3), Round(v.z, 1e-3)}); }
+Json VecJson(Engine::Vec3 v) {
+    return Json::array({Round(v.x, 1e-3), Round(v.y, 1e-3), Round(v.z, 1e-3)});
+}
 
 namespace {
 
 // An argument of a raise as the report writes it.
-Json Describe(Block2D* b) { return BlockName(b); }
-Json Describe(Car* c) { return CarName(c); }
-Json Describe(PickupBlock* p) { return p ? Json(p->Object().Name()) : Json(nullptr); }
-Json Describe(Engine::Vec3 v) { return VecJson(v); }
-Json Describe(Engine::Vec2i i) { return Json::array({i.x, i.y}); }
-Json Describe(bool b) { return b; }
-Json Describe(float f) { return Round(f, 1e-4); }
-Json Describe(BlockState s) { return EnumName(s); }
-Json Describe(UIState s) { return EnumName(s); }
-Json Describe(CommonFennelHC::VibrationType t) { return VibrationName(t); }
-Json Describe(const Engine::Collision& c) { return c.object ? Json(c.object->Name()) : Json(nullptr); }
+Json Describe(Block2D* b) {
+    return BlockName(b);
+}
+Json Describe(Car* c) {
+    return CarName(c);
+}
+Json Describe(PickupBlock* p) {
+    return p ? Json(p->Object().Name()) : Json(nullptr);
+}
+Json Describe(Engine::Vec3 v) {
+    return VecJson(v);
+}
+Json Describe(Engine::Vec2i i) {
+    return Json::array({i.x, i.y});
+}
+Json Describe(bool b) {
+    return b;
+}
+Json Describe(float f) {
+    return Round(f, 1e-4);
+}
+Json Describe(BlockState s) {
+    return EnumName(s);
+}
+Json Describe(UIState s) {
+    return EnumName(s);
+}
+Json Describe(CommonFennelHC::VibrationType t) {
+    return VibrationName(t);
+}
+Json Describe(const Engine::Collision& c) {
+    return c.object ? Json(c.object->Name()) : Json(nullptr);
+}
 
 template <class... Args>
 struct ChannelTap final : ChannelRecorder::Tap {
-    ChannelTap(ChannelRecorder& r, const char* n, Communicator<Args...>& c) : recorder(r), name(n), channel(c) {}
+    ChannelTap(ChannelRecorder& r, const char* n, Communicator<Args...>& c)
+        : recorder(r), name(n), channel(c) {}
     void On(Args... args) { recorder.Record(name, Json::array({Describe(args)...})); }
     void Subscribe(bool on) override {
         if (on) {
@@ -79,16 +112,16 @@ struct ChannelTap final : ChannelRecorder::Tap {
 };
 
 template <class... Args>
-std::unique_ptr<ChannelRecorder::Tap> MakeTap(ChannelRecorder& r, const char* name, Communicator<Args...>& c) {
+std::unique_ptr<ChannelRecorder::Tap> MakeTap(ChannelRecorder& r, const char* name,
+                                              Communicator<Args...>& c) {
     return std::make_unique<ChannelTap<Args...>>(r, name, c);
 }
 
 }  // namespace
 
 ChannelRecorder::ChannelRecorder() {
-    Singleton::Events().ForEachChannel([this](const char* name, auto& channel) {
-        taps_.push_back(MakeTap(*this, name, channel));
-    });
+    Singleton::Events().ForEachChannel(
+        [this](const char* name, auto& channel) { taps_.push_back(MakeTap(*this, name, channel)); });
     Subscribe(true);
 }
 
@@ -104,7 +137,8 @@ void ChannelRecorder::KeepFirst() {
 }
 
 void ChannelRecorder::Subscribe(bool on) {
-    for (const auto& tap : taps_) tap->Subscribe(on);
+    for (const auto& tap : taps_)
+        tap->Subscribe(on);
 }
 
 void ChannelRecorder::Record(const char* channel, Json args) {
@@ -121,13 +155,15 @@ double ChannelRecorder::TimeOf(const std::string& channel, double from) const {
 
 size_t ChannelRecorder::Count(const std::string& channel) const {
     size_t n = 0;
-    for (const Raise& r : raises_) n += r.channel == channel ? 1 : 0;
+    for (const Raise& r : raises_)
+        n += r.channel == channel ? 1 : 0;
     return n;
 }
 
 Json ChannelRecorder::ToJson() const {
     Json list = Json::array();
-    for (const Raise& r : raises_) list.push_back({{"t", r.time}, {"channel", r.channel}, {"args", r.args}});
+    for (const Raise& r : raises_)
+        list.push_back({{"t", r.time}, {"channel", r.channel}, {"args", r.args}});
     return list;
 }
 

@@ -7,7 +7,7 @@
 namespace Fennel::App {
 namespace {
 
-constexpr double kMaxFrameDelta = 1.0;  // seconds: longer frames would only be cut to the engine's cap
+constexpr double kMaxFrameDelta = 1.0;         // seconds: longer frames would only be cut to the engine's cap
 constexpr int kMinSide = 16, kMaxSide = 8192;  // pixels
 
 template <class T>
@@ -35,7 +35,8 @@ struct Option {
 
 const std::vector<Option>& Table() {
     static const std::vector<Option> options = {
-        {"--headless", nullptr, "run without a window, with a fixed frame step", "", [](Options& o, const std::string&) {
+        {"--headless", nullptr, "run without a window, with a fixed frame step", "",
+         [](Options& o, const std::string&) {
              o.headless = true;
              return true;
          }},
@@ -55,7 +56,8 @@ const std::vector<Option>& Table() {
              if (x == std::string::npos) return false;
              const std::string_view text = v;
              return ParseNumber(text.substr(0, x), o.width) && ParseNumber(text.substr(x + 1), o.height) &&
-                    o.width >= kMinSide && o.height >= kMinSide && o.width <= kMaxSide && o.height <= kMaxSide;
+                    o.width >= kMinSide && o.height >= kMinSide && o.width <= kMaxSide &&
+                    o.height <= kMaxSide;
          }},
         {"--seed", "S", "seed of the shared random generator (default 1)", "a whole number",
          [](Options& o, const std::string& v) { return ParseNumber(v, o.seed); }},
@@ -99,7 +101,8 @@ const std::vector<Option>& Table() {
              o.channels = true;
              return true;
          }},
-        {"--gallery", nullptr, "open the kit's gallery instead of the game", "", [](Options& o, const std::string&) {
+        {"--gallery", nullptr, "open the kit's gallery instead of the game", "",
+         [](Options& o, const std::string&) {
              o.gallery = true;
              return true;
          }},
@@ -110,7 +113,8 @@ const std::vector<Option>& Table() {
              o.page = v;
              return true;
          }},
-        {"--help", nullptr, "print this and stop (also -h)", "", [](Options& o, const std::string&) {
+        {"--help", nullptr, "print this and stop (also -h)", "",
+         [](Options& o, const std::string&) {
              o.help = true;
              return true;
          }},
@@ -141,7 +145,8 @@ std::string Usage() {
         "       fennel --gallery [--page PAGE] [--headless] [--frames N] [--screenshot OUT.png]\n";
     constexpr size_t kColumn = 22;  // where the help text starts
     for (const Option& option : Table()) {
-        std::string head = std::string("  ") + option.name + (option.value ? std::string(" ") + option.value : "");
+        std::string head =
+            std::string("  ") + option.name + (option.value ? std::string(" ") + option.value : "");
         std::string help = option.help;
         for (size_t start = 0, line = 0; start <= help.size(); ++line) {
             const size_t end = std::min(help.find('\n', start), help.size());
@@ -164,7 +169,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
         }
         if (std::string_view(option->name) == "--validate") {
             o.validate = true;
-            while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.validateFiles.push_back(args[++i]);
+            while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0)
+                o.validateFiles.push_back(args[++i]);
             continue;
         }
         std::string value;
@@ -176,7 +182,8 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
             value = args[++i];
         }
         if (!option->read(o, value)) {
-            error = std::string(option->name) + " needs " + option->wants + (value.empty() ? "" : ", got '" + value + "'");
+            error = std::string(option->name) + " needs " + option->wants +
+                    (value.empty() ? "" : ", got '" + value + "'");
             return std::nullopt;
         }
     }

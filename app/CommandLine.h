@@ -20,14 +20,14 @@ struct Options {
     int height = 1280;
     bool validate = false;                   // check scene data instead of playing
     std::vector<std::string> validateFiles;  // the files to check; none: the whole content folder
-    std::string script;              // a scripted session to play (headless)
-    std::string report;              // where its report goes (stdout when empty)
-    bool autoplay = false;           // race every level's stored solution and weak car
-    std::string recordNpc;           // a level whose opponent script is recorded from `script`
-    uint64_t soak = 0;               // races of the long-session soak (0: no soak)
-    bool channels = false;           // list every channel's listeners in call order
-    bool gallery = false;            // the kit's gallery instead of the game
-    std::string page = "chests";     // its first page
+    std::string script;                      // a scripted session to play (headless)
+    std::string report;                      // where its report goes (stdout when empty)
+    bool autoplay = false;                   // race every level's stored solution and weak car
+    std::string recordNpc;                   // a level whose opponent script is recorded from `script`
+    uint64_t soak = 0;                       // races of the long-session soak (0: no soak)
+    bool channels = false;                   // list every channel's listeners in call order
+    bool gallery = false;                    // the kit's gallery instead of the game
+    std::string page = "chests";             // its first page
     bool help = false;
 };
 

@@ -32,8 +32,7 @@ namespace {
 
 using Engine::Vec2i;
 
-std::string Cell(Vec2i c)
-{
+std::string Cell(Vec2i c) {
     std::string text = "(";
     text += std::to_string(c.x);
     text += ", ";
@@ -69,7 +68,9 @@ private:
 
     std::string Where(const Engine::Component& c) const {
         auto it = built_.inspection.where.find(&c);
-        return it != built_.inspection.where.end() ? it->second : level_.DisplayPath() + ": object '" + c.Object().Name() + "'";
+        return it != built_.inspection.where.end()
+                   ? it->second
+                   : level_.DisplayPath() + ": object '" + c.Object().Name() + "'";
     }
     void Fail(const std::string& where, const std::string& what) { errors_.push_back(where + ": " + what); }
     template <class T>
@@ -85,8 +86,8 @@ private:
     void CheckPlayerStart(const Variant& v);
     void CheckOpponent(const Variant& v);
     // Puts a footprint on an occupancy grid; false (reported) when it leaves the grid or overlaps.
-    bool Put(std::map<std::pair<int, int>, std::string>& grid, const Variant& v, const std::vector<Vec2i>& cells,
-             Vec2i at, const std::string& who, const std::string& where);
+    bool Put(std::map<std::pair<int, int>, std::string>& grid, const Variant& v,
+             const std::vector<Vec2i>& cells, Vec2i at, const std::string& who, const std::string& where);
 
     const Engine::Template& level_;
     Built built_;
@@ -103,8 +104,11 @@ const Checker::Footprint* Checker::BlockTemplate(const Engine::TemplateRef& ref)
     if (const Engine::Template* t = ref.Get()) {
         Built b;
         b.inspection = Engine::BuildForInspection(*t, *b.scene);
-        Block2D* block = b.inspection.roots.empty() ? nullptr : b.inspection.roots[0]->GetComponent<Block2D>();
-        if (block) result.reset(new Footprint{block->cells, block->BlockType, block->Block3DPrefab, block->IsDraggable});
+        Block2D* block =
+            b.inspection.roots.empty() ? nullptr : b.inspection.roots[0]->GetComponent<Block2D>();
+        if (block)
+            result.reset(
+                new Footprint{block->cells, block->BlockType, block->Block3DPrefab, block->IsDraggable});
     }
     return (blockTemplates_[ref.path] = std::move(result)).get();
 }
@@ -130,29 +134,47 @@ void Checker::CheckModel(const Footprint& block, const std::string& where, const
     switch (block.type) {
         case BlockType::SmallWheel:
         case BlockType::LargeWheel:
-        case BlockType::Caterpillar: ok = root.GetComponent<Wheel>(); needs = "a Wheel on its root"; break;
-        case BlockType::Wing: ok = root.GetComponent<Wing>(); needs = "a Wing on its root"; break;
-        case BlockType::Jet: ok = root.GetComponent<Jet>(); needs = "a Jet on its root"; break;
-        case BlockType::Glider: ok = root.GetComponent<Glider>(); needs = "a Glider on its root"; break;
-        case BlockType::Ship: ok = root.GetComponentInChildren<Ship>(true); needs = "a Ship on its hull"; break;
-        default: break;
+        case BlockType::Caterpillar:
+            ok = root.GetComponent<Wheel>();
+            needs = "a Wheel on its root";
+            break;
+        case BlockType::Wing:
+            ok = root.GetComponent<Wing>();
+            needs = "a Wing on its root";
+            break;
+        case BlockType::Jet:
+            ok = root.GetComponent<Jet>();
+            needs = "a Jet on its root";
+            break;
+        case BlockType::Glider:
+            ok = root.GetComponent<Glider>();
+            needs = "a Glider on its root";
+            break;
+        case BlockType::Ship:
+            ok = root.GetComponentInChildren<Ship>(true);
+            needs = "a Ship on its hull";
+            break;
+        default:
+            break;
     }
     if (!ok) Fail(where, "block '" + name + "': its 3D part '" + block.part.path + "' needs " + needs);
 }
 
-bool Checker::Put(std::map<std::pair<int, int>, std::string>& grid, const Variant& v, const std::vector<Vec2i>& cells,
-                  Vec2i at, const std::string& who, const std::string& where) {
+bool Checker::Put(std::map<std::pair<int, int>, std::string>& grid, const Variant& v,
+                  const std::vector<Vec2i>& cells, Vec2i at, const std::string& who,
+                  const std::string& where) {
     for (Vec2i c : cells) {
         Vec2i p = at + c;
         if (p.x < 0 || p.y < 0 || p.x >= v.cols || p.y >= v.rows) {
-            Fail(where, who + " at " + Cell(at) + " covers cell " + Cell(p) + ", outside the " + std::to_string(v.cols) +
-                            "x" + std::to_string(v.rows) + " grid of canvas '" + v.name + "'");
+            Fail(where, who + " at " + Cell(at) + " covers cell " + Cell(p) + ", outside the " +
+                            std::to_string(v.cols) + "x" + std::to_string(v.rows) + " grid of canvas '" +
+                            v.name + "'");
             return false;
         }
         auto [it, fresh] = grid.emplace(std::pair{p.x, p.y}, who);
         if (!fresh) {
-            Fail(where, who + " at " + Cell(at) + " overlaps " + it->second + " in cell " + Cell(p) + " (canvas '" +
-                            v.name + "')");
+            Fail(where, who + " at " + Cell(at) + " overlaps " + it->second + " in cell " + Cell(p) +
+                            " (canvas '" + v.name + "')");
             return false;
         }
     }
@@ -162,7 +184,8 @@ bool Checker::Put(std::map<std::pair<int, int>, std::string>& grid, const Varian
 void Checker::CheckVariants() {
     std::vector<Canvas3DGroup*> groups = All<Canvas3DGroup>();
     if (groups.size() != 1) {
-        Fail(level_.DisplayPath(), std::to_string(groups.size()) + " canvas groups (Canvas3DGroup); a level needs exactly one");
+        Fail(level_.DisplayPath(),
+             std::to_string(groups.size()) + " canvas groups (Canvas3DGroup); a level needs exactly one");
         return;
     }
     Canvas3DGroup& g = *groups[0];
@@ -188,7 +211,9 @@ void Checker::CheckVariants() {
 void Checker::CheckPlayerStart(const Variant& v) {
     std::map<std::pair<int, int>, std::string> grid;
     for (Block2D* b : All<Block2D>()) {
-        if (b->InitOnGrid && !b->isNpc) Put(grid, v, b->cells, b->InitialIndex + v.offset, "block '" + b->Object().Name() + "'", Where(*b));
+        if (b->InitOnGrid && !b->isNpc)
+            Put(grid, v, b->cells, b->InitialIndex + v.offset, "block '" + b->Object().Name() + "'",
+                Where(*b));
     }
 }
 
@@ -205,7 +230,8 @@ void Checker::CheckOpponent(const Variant& v) {
                 return;
             }
             if (Put(grid, v, f->cells, c.index + v.offset, "opponent command " + std::to_string(i), where)) {
-                for (Vec2i cell : f->cells) placed[i].push_back(c.index + v.offset + cell);
+                for (Vec2i cell : f->cells)
+                    placed[i].push_back(c.index + v.offset + cell);
             }
         };
         for (size_t i = 0; i < npc->commands.size(); ++i) {
@@ -220,11 +246,14 @@ void Checker::CheckOpponent(const Variant& v) {
             }
             std::string where = Where(*npc) + "/commands/" + std::to_string(i);
             int32_t target = c.RemoveCommandIndex;
-            if (target < 0 || size_t(target) >= npc->commands.size() || npc->commands[size_t(target)].Remove) {
-                Fail(where, "removes the block of command " + std::to_string(target) + ", which is not an add of this script");
+            if (target < 0 || size_t(target) >= npc->commands.size() ||
+                npc->commands[size_t(target)].Remove) {
+                Fail(where, "removes the block of command " + std::to_string(target) +
+                                ", which is not an add of this script");
                 continue;
             }
-            for (Vec2i cell : placed[size_t(target)]) grid.erase({cell.x, cell.y});
+            for (Vec2i cell : placed[size_t(target)])
+                grid.erase({cell.x, cell.y});
             placed.erase(size_t(target));
         }
     }
@@ -294,7 +323,8 @@ std::vector<std::string> Checker::Run() {
         for (size_t i = 0; i < npc->commands.size(); ++i) {
             const Command& c = npc->commands[i];
             if (c.Remove) continue;
-            if (const Footprint* f = BlockTemplate(c.block)) CheckModel(*f, Where(*npc) + "/commands/" + std::to_string(i), c.block.path);
+            if (const Footprint* f = BlockTemplate(c.block))
+                CheckModel(*f, Where(*npc) + "/commands/" + std::to_string(i), c.block.path);
         }
     }
     for (PickupBlock* p : All<PickupBlock>()) {
@@ -305,7 +335,9 @@ std::vector<std::string> Checker::Run() {
 
 }  // namespace
 
-std::vector<std::string> CheckLevelRules(const Engine::Template& level) { return Checker(level).Run(); }
+std::vector<std::string> CheckLevelRules(const Engine::Template& level) {
+    return Checker(level).Run();
+}
 
 namespace {
 
@@ -315,7 +347,8 @@ bool EndsWith(const std::string& s, const std::string& tail) {
 
 bool InFolder(const std::filesystem::path& file, const std::string& folder) {
     std::error_code ec;
-    std::filesystem::path root = std::filesystem::weakly_canonical(Engine::TemplateLibrary::Global().ContentRoot(), ec);
+    std::filesystem::path root =
+        std::filesystem::weakly_canonical(Engine::TemplateLibrary::Global().ContentRoot(), ec);
     std::filesystem::path full = std::filesystem::weakly_canonical(file, ec);
     std::filesystem::path rel = full.lexically_relative(root);
     return !ec && !rel.empty() && *rel.begin() == folder;
@@ -346,7 +379,8 @@ std::vector<std::string> ValidateFont(const std::filesystem::path& file) {
 }
 
 std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
 

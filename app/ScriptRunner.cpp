@@ -1,7 +1,5 @@
 #include "app/ScriptRunner.h"
 
-#include "engine/runtime/Runtime.h"
-#include "game/GameStartup.h"
 #include "core/Bootstrap.h"
 #include "core/GameState.h"
 #include "core/Level.h"
@@ -14,12 +12,14 @@
 #include "engine/platform/AppLifecycle.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/JsonInput.h"
 #include "engine/scene/JsonText.h"
 #include "engine/scene/Template.h"
 #include "engine/time/Time.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiRect.h"
+#include "game/GameStartup.h"
 #include "game/assembly/Block2D.h"
 #include "game/assembly/GridUtility.h"
 #include "game/assembly/NPC.h"
@@ -37,14 +37,14 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr uint64_t kMaxFrames = 10'000'000;    // a wait longer than this is a script error
-constexpr uint64_t kDragSteps = 8;             // pointer moves of a drag
-constexpr double kMaxSeconds = 3600.0;         // game seconds a wait or a timeout may name
-constexpr int kMaxCell = 1000;                 // a drag's target cell, either way from the grid's origin
-constexpr double kMaxPixels = 1e6;             // a dragOff's screen position, either way
+constexpr uint64_t kMaxFrames = 10'000'000;  // a wait longer than this is a script error
+constexpr uint64_t kDragSteps = 8;           // pointer moves of a drag
+constexpr double kMaxSeconds = 3600.0;       // game seconds a wait or a timeout may name
+constexpr int kMaxCell = 1000;               // a drag's target cell, either way from the grid's origin
+constexpr double kMaxPixels = 1e6;           // a dragOff's screen position, either way
 
-const char* const kActions[] = {"wait",  "frames",  "press",  "drag",  "dragOff",
-                                "timeScale", "pause", "waitFor", "record", "quit"};
+const char* const kActions[] = {"wait",      "frames", "press",   "drag",   "dragOff",
+                                "timeScale", "pause",  "waitFor", "record", "quit"};
 
 Engine::Camera* GuiCamera() {
     Main* main = Singleton::Entities().GetSingleton<Main>();
@@ -73,10 +73,14 @@ bool IsNumberIn(const Json& v, double lo, double hi) {
     return std::isfinite(d) && d >= lo && d <= hi;
 }
 
-bool IsCount(const Json& v, uint64_t hi) { return v.is_number_unsigned() && v.get<uint64_t>() <= hi; }
+bool IsCount(const Json& v, uint64_t hi) {
+    return v.is_number_unsigned() && v.get<uint64_t>() <= hi;
+}
 
 // A block by name or by its index in the stock.
-bool IsBlock(const Json& v) { return (v.is_string() && !v.get<std::string>().empty()) || IsCount(v, 1'000'000); }
+bool IsBlock(const Json& v) {
+    return (v.is_string() && !v.get<std::string>().empty()) || IsCount(v, 1'000'000);
+}
 
 bool IsPair(const Json& v, bool integers, double limit) {
     if (!v.is_array() || v.size() != 2) return false;
@@ -90,20 +94,25 @@ bool IsPair(const Json& v, bool integers, double limit) {
 // What is wrong with the value of one step's action, or "" when it can be played.
 std::string ActionProblem(const std::string& action, const Json& v, bool& dragKeys) {
     const std::string seconds = " from 0 to " + std::to_string(int(kMaxSeconds));
-    if (action == "wait") return IsNumberIn(v, 0.0, kMaxSeconds) ? "" : "wait needs a number of seconds" + seconds;
+    if (action == "wait")
+        return IsNumberIn(v, 0.0, kMaxSeconds) ? "" : "wait needs a number of seconds" + seconds;
     if (action == "frames") {
-        return IsCount(v, kMaxFrames) ? "" : "frames needs a whole number up to " + std::to_string(kMaxFrames);
+        return IsCount(v, kMaxFrames) ? ""
+                                      : "frames needs a whole number up to " + std::to_string(kMaxFrames);
     }
-    if (action == "press") return v.is_string() && !v.get<std::string>().empty() ? "" : "press needs an object name";
+    if (action == "press")
+        return v.is_string() && !v.get<std::string>().empty() ? "" : "press needs an object name";
     if (action == "timeScale") {
         return IsNumberIn(v, 0.0, Engine::FrameClock::kMaxScale)
                    ? ""
-                   : "timeScale needs a number from 0 to " + std::to_string(int(Engine::FrameClock::kMaxScale));
+                   : "timeScale needs a number from 0 to " +
+                         std::to_string(int(Engine::FrameClock::kMaxScale));
     }
     if (action == "pause" || action == "record" || action == "quit") {
         return v.is_boolean() ? "" : action + " needs true or false";
     }
-    if (action == "waitFor") return v.is_string() && !v.get<std::string>().empty() ? "" : "waitFor needs a channel name";
+    if (action == "waitFor")
+        return v.is_string() && !v.get<std::string>().empty() ? "" : "waitFor needs a channel name";
     // drag and dragOff: objects whose keys are checked one by one by the caller.
     dragKeys = true;
     return v.is_object() ? "" : "expected {\"block\": name or index, \"to\": [x, y]}";
@@ -121,15 +130,16 @@ void CheckDrag(const Json& v, bool off, const std::string& name, const std::stri
             if (!IsBlock(*it)) fail(key, "expected a block name or its index in the stock");
         } else if (key == "to" && !off) {
             if (!IsPair(*it, true, kMaxCell)) {
-                fail(key, "expected a grid cell [x, y], whole numbers from -" + std::to_string(kMaxCell) + " to " +
-                              std::to_string(kMaxCell));
+                fail(key, "expected a grid cell [x, y], whole numbers from -" + std::to_string(kMaxCell) +
+                              " to " + std::to_string(kMaxCell));
             }
         } else if (key == "to") {
             if (!IsPair(*it, false, kMaxPixels)) fail(key, "expected a screen position [x, y] in pixels");
         } else if (key == "hold" && !off) {
             if (!it->is_boolean()) fail(key, "expected true or false");
         } else {
-            fail(Engine::PointerToken(key), "unknown key '" + key + "' (expected: block, to" + (off ? ")" : ", hold)"));
+            fail(Engine::PointerToken(key),
+                 "unknown key '" + key + "' (expected: block, to" + (off ? ")" : ", hold)"));
         }
     }
 }
@@ -164,7 +174,8 @@ void CheckSteps(const Json& steps, const std::string& name, const std::string& p
                     CheckDrag(*it, key == "dragOff", name, at, errors);
                 }
             } else if (key == "timeout") {
-                if (!step.contains("waitFor")) errors.push_back(name + ": " + at + ": timeout belongs to a waitFor step");
+                if (!step.contains("waitFor"))
+                    errors.push_back(name + ": " + at + ": timeout belongs to a waitFor step");
                 if (!IsNumberIn(*it, 0.0, kMaxSeconds)) {
                     errors.push_back(name + ": " + at + ": timeout needs a number of seconds from 0 to " +
                                      std::to_string(int(kMaxSeconds)));
@@ -174,14 +185,16 @@ void CheckSteps(const Json& steps, const std::string& name, const std::string& p
             }
         }
         if (actions != 1) {
-            errors.push_back(name + ": " + where +
-                             ": a step names exactly one of: wait, frames, press, drag, dragOff, timeScale, pause, "
-                             "waitFor, record, quit");
+            errors.push_back(
+                name + ": " + where +
+                ": a step names exactly one of: wait, frames, press, drag, dragOff, timeScale, pause, "
+                "waitFor, record, quit");
         }
     }
 }
 
-std::optional<Script> ParseScript(const Json& doc, const std::string& name, std::vector<std::string>& errors) {
+std::optional<Script> ParseScript(const Json& doc, const std::string& name,
+                                  std::vector<std::string>& errors) {
     auto fail = [&](const std::string& pointer, const std::string& what) {
         errors.push_back(name + ": " + pointer + ": " + what);
     };
@@ -193,14 +206,20 @@ std::optional<Script> ParseScript(const Json& doc, const std::string& name, std:
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const std::string& key = it.key();
         if (key == "seed") {
-            if (!it->is_number_unsigned()) fail("/seed", "expected a whole number");
-            else s.seed = it->get<uint64_t>();
+            if (!it->is_number_unsigned())
+                fail("/seed", "expected a whole number");
+            else
+                s.seed = it->get<uint64_t>();
         } else if (key == "save") {
-            if (!it->is_object()) fail("/save", "expected a save record object");
-            else s.save = it->dump();
+            if (!it->is_object())
+                fail("/save", "expected a save record object");
+            else
+                s.save = it->dump();
         } else if (key == "steps") {
-            if (!it->is_array()) fail("/steps", "expected an array of steps");
-            else s.steps = *it;
+            if (!it->is_array())
+                fail("/steps", "expected an array of steps");
+            else
+                s.steps = *it;
         } else {
             fail("/" + key, "unknown key '" + key + "' (expected: seed, save, steps)");
         }
@@ -244,8 +263,10 @@ bool ReadSolutionFile(const std::string& file, Solution& out, std::vector<std::s
         return false;
     }
     for (const char* key : {"solution", "weak"}) {
-        if (!doc.contains(key)) errors.push_back(file + ": /" + key + ": missing");
-        else CheckSteps(doc[key], file, std::string("/") + key, errors);
+        if (!doc.contains(key))
+            errors.push_back(file + ": /" + key + ": missing");
+        else
+            CheckSteps(doc[key], file, std::string("/") + key, errors);
     }
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         if (it.key() != "solution" && it.key() != "weak") {
@@ -264,7 +285,9 @@ ScriptRunner::ScriptRunner(Engine::Runtime& runtime) : runtime_(runtime) {
     Bootstrap::OnSystemsCreated([this] { recorder_.KeepFirst(); });
 }
 
-ScriptRunner::~ScriptRunner() { Bootstrap::OnSystemsCreated({}); }
+ScriptRunner::~ScriptRunner() {
+    Bootstrap::OnSystemsCreated({});
+}
 
 void ScriptRunner::Fail(const std::string& where, const std::string& message) {
     errors_.push_back(where + ": " + message);
@@ -284,17 +307,21 @@ void ScriptRunner::RunFrame(double realDelta) {
     ++frames_;
 }
 
-void ScriptRunner::Frames(uint64_t n) { Frames(n, frameDelta_); }
+void ScriptRunner::Frames(uint64_t n) {
+    Frames(n, frameDelta_);
+}
 
 void ScriptRunner::Frames(uint64_t n, double realDelta) {
-    for (uint64_t i = 0; i < n && !quit_; ++i) RunFrame(realDelta);
+    for (uint64_t i = 0; i < n && !quit_; ++i)
+        RunFrame(realDelta);
 }
 
 bool ScriptRunner::Wait(double seconds) {
     if (seconds <= 0.0) return true;
     if (Engine::Time::Scale() <= 0.0f) return false;
     const double until = Engine::Time::ScaledTime() + seconds - 1e-6;
-    for (uint64_t i = 0; i < kMaxFrames && Engine::Time::ScaledTime() < until && !quit_; ++i) RunFrame(frameDelta_);
+    for (uint64_t i = 0; i < kMaxFrames && Engine::Time::ScaledTime() < until && !quit_; ++i)
+        RunFrame(frameDelta_);
     return true;
 }
 
@@ -394,7 +421,8 @@ bool ScriptRunner::Press(const std::string& name, const std::string& where) {
     Frames(3);
     if (button) button->RemoveListener(listener);
     if (button && !witness.clicked) {
-        Fail(where, "the tap on '" + name + "' at " + Pixels(at) + " px did not click it (covered, or not interactable)");
+        Fail(where, "the tap on '" + name + "' at " + Pixels(at) +
+                        " px did not click it (covered, or not interactable)");
         return false;
     }
     return true;
@@ -411,7 +439,8 @@ Block2D* ScriptRunner::FindBlock(const Json& which, bool onGrid, std::string& er
     if (which.is_number_unsigned()) {
         size_t i = which.get<size_t>();
         if (i >= children.size()) {
-            error = "the stock has " + std::to_string(children.size()) + " blocks, not " + std::to_string(i + 1);
+            error =
+                "the stock has " + std::to_string(children.size()) + " blocks, not " + std::to_string(i + 1);
             return nullptr;
         }
         Block2D* block = children[i]->Object().GetComponent<Block2D>();
@@ -428,7 +457,8 @@ Block2D* ScriptRunner::FindBlock(const Json& which, bool onGrid, std::string& er
     std::string name = which.get<std::string>();
     for (Engine::Transform* t : children) {
         Block2D* b = t->Object().GetComponent<Block2D>();
-        if (b && t->Object().Name() == name && t->Object().IsActiveInHierarchy() && OnCar(car, b) == onGrid) return b;
+        if (b && t->Object().Name() == name && t->Object().IsActiveInHierarchy() && OnCar(car, b) == onGrid)
+            return b;
     }
     error = std::string("no ") + (onGrid ? "placed" : "stock") + " block named '" + name + "'";
     return nullptr;
@@ -444,12 +474,13 @@ bool ScriptRunner::Drag(const Json& step, bool offGrid, const std::string& where
     }
     Engine::Vec3 position = block->GetTransform().Position();
     Engine::Vec3 grab = position;
-    if (Engine::Collider* c = block->GetComponent<Engine::Collider>()) grab = (c->Bounds().min + c->Bounds().max) * 0.5f;
+    if (Engine::Collider* c = block->GetComponent<Engine::Collider>())
+        grab = (c->Bounds().min + c->Bounds().max) * 0.5f;
     Engine::Vec2 from = Screen(*camera, grab);
     if (from.x < 0.0f || from.y < 0.0f || from.x > float(Engine::Screen::Width()) ||
         from.y > float(Engine::Screen::Height())) {
-        Fail(where, "block " + BlockName(block).get<std::string>() + " is off the screen (at " + Pixels(from) +
-                        " px): nothing can press it there");
+        Fail(where, "block " + BlockName(block).get<std::string>() + " is off the screen (at " +
+                        Pixels(from) + " px): nothing can press it there");
         return false;
     }
     Engine::Vec2 offset = Screen(*camera, position) - from;  // the block's own DragOffset
@@ -461,7 +492,8 @@ bool ScriptRunner::Drag(const Json& step, bool offGrid, const std::string& where
             return false;
         }
         // Authored cells, as in the level files: the same script plays on every canvas.
-        Engine::Vec2i index = Engine::Vec2i{cell[0].get<int>(), cell[1].get<int>()} + GridUtility::CurrentCanvasOffset();
+        Engine::Vec2i index =
+            Engine::Vec2i{cell[0].get<int>(), cell[1].get<int>()} + GridUtility::CurrentCanvasOffset();
         to = Screen(*camera, GridUtility::IndexToCanvasPos(index)) - offset;
     } else if (step.contains("to")) {
         const Json& px = step["to"];
@@ -486,7 +518,8 @@ bool ScriptRunner::Drag(const Json& step, bool offGrid, const std::string& where
     const auto& raises = recorder_.Raises();
     bool took = false;
     for (size_t i = raisesBefore; i < raises.size() && !took; ++i) {
-        took = raises[i].channel == "OnGrabBlockInput" && !raises[i].args.empty() && raises[i].args[0] == grabbed;
+        took = raises[i].channel == "OnGrabBlockInput" && !raises[i].args.empty() &&
+               raises[i].args[0] == grabbed;
     }
     if (!took) {
         Fail(where, "the press at " + Pixels(from) + " px did not grab block " + grabbed.get<std::string>() +
@@ -528,7 +561,8 @@ Json ScriptRunner::Report() const {
                 const Engine::Vec2i off = GridUtility::CurrentCanvasOffset();
                 for (int32_t y = 0; y < data->Fill.rows; ++y) {
                     for (int32_t x = 0; x < data->Fill.cols; ++x) {
-                        if (data->Fill.At(y, x) == b->ID) cells.push_back(Json::array({x - off.x, y - off.y}));
+                        if (data->Fill.At(y, x) == b->ID)
+                            cells.push_back(Json::array({x - off.x, y - off.y}));
                     }
                 }
                 blocks.push_back({{"block", BlockName(b.Get())}, {"cells", cells}});

@@ -25,7 +25,6 @@ class Runtime;
 
 namespace Fennel::App {
 
-
 struct Script {
     uint64_t seed = 1;
     std::optional<std::string> save;  // the stored record to start from (compact JSON)

@@ -1,7 +1,5 @@
 #include "app/Soak.h"
 
-#include "engine/runtime/Runtime.h"
-#include "game/GameStartup.h"
 #include "app/ScriptRunner.h"
 #include "core/GameState.h"
 #include "core/Level.h"
@@ -14,12 +12,14 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/JsonInput.h"
 #include "engine/scene/Template.h"
 #include "engine/store/PlayerStore.h"
 #include "engine/time/Time.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiRect.h"
+#include "game/GameStartup.h"
 #include "game/assembly/Block2D.h"
 #include "game/assembly/GridUtility.h"
 #include "game/assembly/NPC.h"
@@ -115,7 +115,8 @@ std::optional<Engine::Vec2i> AnchorOf(const AssembleData& data, const Block2D& b
 
 // Where a finger presses a block: the middle of what catches the press, as the script runner does.
 Engine::Vec3 GrabPoint(Block2D& block) {
-    if (Engine::Collider* c = block.GetComponent<Engine::Collider>()) return (c->Bounds().min + c->Bounds().max) * 0.5f;
+    if (Engine::Collider* c = block.GetComponent<Engine::Collider>())
+        return (c->Bounds().min + c->Bounds().max) * 0.5f;
     return block.GetTransform().Position();
 }
 
@@ -199,7 +200,10 @@ Json SoakReport(const SoakResult& r, double wallSeconds) {
 }
 
 Soak::Soak(Engine::Runtime& runtime, uint64_t seed, double frameDelta)
-    : runtime_(runtime), random_(seed ^ kSeedMix), log_(std::make_unique<Engine::LogCapture>()), frameDelta_(frameDelta) {}
+    : runtime_(runtime),
+      random_(seed ^ kSeedMix),
+      log_(std::make_unique<Engine::LogCapture>()),
+      frameDelta_(frameDelta) {}
 
 Soak::~Soak() = default;
 
@@ -286,7 +290,8 @@ const Json* Soak::Solution() {
         if (added) {
             App::Solution solution;
             std::vector<std::string> ignored;  // a level without a sound solution is built at random
-            std::string file = (Engine::TemplateLibrary::Global().ContentRoot() / (ref.path + ".solution.json")).string();
+            std::string file =
+                (Engine::TemplateLibrary::Global().ContentRoot() / (ref.path + ".solution.json")).string();
             if (ReadSolutionFile(file, solution, ignored)) it->second = solution.solution;
         }
         return it->second.is_array() ? &it->second : nullptr;
@@ -349,7 +354,8 @@ void Soak::Tally() {
     }
     log_->Clear();
     const std::vector<std::string>& errors = runner_->Errors();
-    for (; talliedErrors_ < errors.size(); ++talliedErrors_) Fail(errors[talliedErrors_]);
+    for (; talliedErrors_ < errors.size(); ++talliedErrors_)
+        Fail(errors[talliedErrors_]);
 }
 
 void Soak::BuildAction() {
@@ -604,7 +610,8 @@ std::vector<Block2D*> Soak::Blocks(bool placed) const {
         Block2D* b = t->Object().GetComponent<Block2D>();
         if (!b || !b->IsDraggable || b->AwaitingPickup || !t->Object().IsActiveInHierarchy()) continue;
         const Engine::Vec2 at = ToScreen(*camera, GrabPoint(*b));
-        if (!OnScreen(at) || runtime_.Driver().pointers.TargetAt(runtime_.GetScene(), at) != &t->Object()) continue;
+        if (!OnScreen(at) || runtime_.Driver().pointers.TargetAt(runtime_.GetScene(), at) != &t->Object())
+            continue;
         bool onCar = grid && std::any_of(grid->assembled2d.begin(), grid->assembled2d.end(),
                                          [&](const auto& r) { return r.Get() == b; });
         if (onCar == placed) out.push_back(b);

@@ -1,21 +1,21 @@
 #include "app/Tools.h"
 
-#include "engine/runtime/Runtime.h"
-#include "game/GameStartup.h"
 #include "app/ScriptRunner.h"
 #include "core/Main.h"
 #include "core/Player.h"
 #include "core/Singleton.h"
 #include "core/World.h"
 #include "engine/log/Log.h"
-#include "engine/runtime/WindowHost.h"
 #include "engine/render/Screen.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/runtime/WindowHost.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/JsonInput.h"
 #include "engine/scene/Template.h"
 #include "engine/store/PlayerStore.h"
 #include "engine/time/Time.h"
 #include "engine/util/Utf8.h"
+#include "game/GameStartup.h"
 #include "game/assembly/Canvas3D.h"
 #include "game/assembly/NPC.h"
 #include "game/assembly/NpcCommandRecordSystem.h"
@@ -32,7 +32,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr double kRaceTimeout = 150.0;  // seconds of game time a timed race may last
+constexpr double kRaceTimeout = 150.0;    // seconds of game time a timed race may last
 constexpr uint64_t kFadeOpenFrames = 30;  // the fade after a level load (24 ticks and a margin)
 
 bool WriteText(const std::string& file, const std::string& text) {
@@ -86,16 +86,20 @@ std::string SaveRecordFor(int levelIndex) {
     return "{\"LevelNum\":" + std::to_string(levelIndex) + ",\"NextLevelList\":[],\"PrevLevelIndex\":-1}";
 }
 
-double Rounded(double v) { return std::round(v * 100.0) / 100.0; }
+double Rounded(double v) {
+    return std::round(v * 100.0) / 100.0;
+}
 
 }  // namespace
 
-int RunScriptCommand(const std::string& scriptFile, const std::string& reportFile, const std::string& storeFile,
-                     const std::string& screenshot, int width, int height, double frameDelta) {
+int RunScriptCommand(const std::string& scriptFile, const std::string& reportFile,
+                     const std::string& storeFile, const std::string& screenshot, int width, int height,
+                     double frameDelta) {
     std::vector<std::string> errors;
     std::optional<Script> script = ReadScript(scriptFile, errors);
     if (!script) {
-        for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+        for (const std::string& e : errors)
+            std::fprintf(stderr, "%s\n", e.c_str());
         return 2;
     }
     Engine::Screen::SetSize(width, height);
@@ -194,7 +198,8 @@ int RunAutoplay(const std::string& reportFile, uint64_t seed, int width, int hei
         Engine::Runtime probe(GameRuntime(Engine::PlayerStore::InMemory(), seed));
         if (!probe.LoadScene(kMainScene)) return 1;
         if (Main* main = Singleton::Entities().GetSingleton<Main>()) {
-            for (const auto& ref : main->LevelPrefabs) levels.push_back(ref.path);
+            for (const auto& ref : main->LevelPrefabs)
+                levels.push_back(ref.path);
         }
     }
     Json list = Json::array();
@@ -202,7 +207,8 @@ int RunAutoplay(const std::string& reportFile, uint64_t seed, int width, int hei
     const auto& root = Engine::TemplateLibrary::Global().ContentRoot();
     for (size_t i = 0; i < levels.size(); ++i) {
         Json entry = {{"index", i}, {"name", nullptr}};
-        if (const Engine::Template* t = Engine::TemplateLibrary::Global().Load(levels[i])) entry["name"] = t->RootName();
+        if (const Engine::Template* t = Engine::TemplateLibrary::Global().Load(levels[i]))
+            entry["name"] = t->RootName();
         std::filesystem::path solutionFile = root / (levels[i] + ".solution.json");
         Solution solution;
         std::vector<std::string> problems;
@@ -216,13 +222,15 @@ int RunAutoplay(const std::string& reportFile, uint64_t seed, int width, int hei
             std::string error;
             const Json& steps = std::string(kind) == "solution" ? solution.solution : solution.weak;
             RaceResult r = Race(static_cast<int>(i), steps, seed, frameDelta, error);
-            Json result = {{"result", r.result}, {"race_time", r.raceTime}, {"opponent_time", r.opponentTime}};
+            Json result = {
+                {"result", r.result}, {"race_time", r.raceTime}, {"opponent_time", r.opponentTime}};
             if (!error.empty()) result["error"] = error;
             entry[kind] = result;
             bool expected = r.result == (std::string(kind) == "solution" ? "win" : "lose");
             allAsExpected = allAsExpected && expected && error.empty();
             std::fprintf(stderr, "level %zu %s: %s (%s s, opponent %s s)%s\n", i, kind, r.result.c_str(),
-                         r.raceTime.dump().c_str(), r.opponentTime.dump().c_str(), expected ? "" : "  <- unexpected");
+                         r.raceTime.dump().c_str(), r.opponentTime.dump().c_str(),
+                         expected ? "" : "  <- unexpected");
         }
         list.push_back(entry);
     }
@@ -243,7 +251,8 @@ int RunChannelList(uint64_t seed, int width, int height) {
     } counter{&loads};
     runtime.Driver().RunFrame(1.0 / 60.0);
     Singleton::Events().OnLevelLoaded.InsertAtLastListener<&Counter::On>(&counter);
-    for (int i = 0; i < 600 && loads == 0; ++i) runtime.Driver().RunFrame(1.0 / 60.0);
+    for (int i = 0; i < 600 && loads == 0; ++i)
+        runtime.Driver().RunFrame(1.0 / 60.0);
     Singleton::Events().OnLevelLoaded.RemoveListener<&Counter::On>(&counter);
     if (loads == 0) {
         std::fprintf(stderr, "fennel: no level was loaded, so the listeners of a level are missing below\n");
@@ -252,7 +261,8 @@ int RunChannelList(uint64_t seed, int width, int height) {
         std::printf("%s\n", name);
         const auto& list = channel.Listeners();
         for (size_t i = list.size(); i-- > 0;) {
-            std::printf("  %zu. %.*s\n", list.size() - i, static_cast<int>(list[i].Name().size()), list[i].Name().data());
+            std::printf("  %zu. %.*s\n", list.size() - i, static_cast<int>(list[i].Name().size()),
+                        list[i].Name().data());
         }
     });
     return loads > 0 ? 0 : 1;
@@ -263,7 +273,8 @@ int RunRecordNpc(const std::string& levelPath, const std::string& scriptFile, in
     std::vector<std::string> errors;
     std::optional<Script> script = ReadScript(scriptFile, errors);
     if (!script) {
-        for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+        for (const std::string& e : errors)
+            std::fprintf(stderr, "%s\n", e.c_str());
         return 2;
     }
     Engine::Screen::SetSize(width, height);
@@ -292,8 +303,10 @@ int RunRecordNpc(const std::string& levelPath, const std::string& scriptFile, in
         Engine::CreateObject("NpcCommandRecorder", &npc->GetTransform()).AddComponent<NpcCommandRecorder>();
     recorder.TargetNpc = npc;
     std::error_code ec;
-    for (const auto& f : std::filesystem::directory_iterator(Engine::TemplateLibrary::Global().ContentRoot() / "blocks", ec)) {
-        if (f.path().extension() == ".json") recorder.BlockPrefabs.push_back({"blocks/" + f.path().stem().string()});
+    for (const auto& f : std::filesystem::directory_iterator(
+             Engine::TemplateLibrary::Global().ContentRoot() / "blocks", ec)) {
+        if (f.path().extension() == ".json")
+            recorder.BlockPrefabs.push_back({"blocks/" + f.path().stem().string()});
     }
     // Listeners run last-added first: Before ahead of the recorder, After behind it.
     RecorderRaceStart start{&recorder, {}};
@@ -304,8 +317,12 @@ int RunRecordNpc(const std::string& levelPath, const std::string& scriptFile, in
     Singleton::Events().RaceStart.RemoveListener<&RecorderRaceStart::After>(&start);
     // Indexes were recorded on the canvas in use; the script holds authored cells.
     Canvas3DGroup* group = Singleton::Entities().GetSingleton<Canvas3DGroup>();
-    Engine::Vec2i offset = group && group->CurrentCanvas ? group->CurrentCanvas->InitIndexOffset : Engine::Vec2i(0);
-    std::vector<Command> commands(npc->commands.begin(), npc->commands.begin() + std::min<size_t>(npc->commands.size(), size_t(std::max(recorder.NextIndex, 0))));
+    Engine::Vec2i offset =
+        group && group->CurrentCanvas ? group->CurrentCanvas->InitIndexOffset : Engine::Vec2i(0);
+    std::vector<Command> commands(
+        npc->commands.begin(),
+        npc->commands.begin() +
+            std::min<size_t>(npc->commands.size(), size_t(std::max(recorder.NextIndex, 0))));
     const std::filesystem::path root = Engine::TemplateLibrary::Global().ContentRoot();
     for (Command& c : commands) {
         if (c.Remove) continue;
@@ -320,7 +337,8 @@ int RunRecordNpc(const std::string& levelPath, const std::string& scriptFile, in
     }
     std::string file = (Engine::TemplateLibrary::Global().ContentRoot() / (levelPath + ".json")).string();
     std::string error;
-    if (!Engine::WriteComponentFields(file, "NPC", [&](Engine::FieldVisitor& v) { v("commands", commands); }, error)) {
+    if (!Engine::WriteComponentFields(
+            file, "NPC", [&](Engine::FieldVisitor& v) { v("commands", commands); }, error)) {
         std::fprintf(stderr, "fennel: %s\n", error.c_str());
         return 1;
     }

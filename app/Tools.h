@@ -11,8 +11,9 @@ namespace Fennel::App {
 // `storeFile` empty: an in-memory store. Frames last `frameDelta` seconds. Returns
 // the exit code: 0 when every step was done and no error line was written, 1
 // when not (the report lists why), 2 when the script itself is wrong.
-int RunScriptCommand(const std::string& scriptFile, const std::string& reportFile, const std::string& storeFile,
-                     const std::string& screenshot, int width, int height, double frameDelta);
+int RunScriptCommand(const std::string& scriptFile, const std::string& reportFile,
+                     const std::string& storeFile, const std::string& screenshot, int width, int height,
+                     double frameDelta);
 
 // For every level in order: its stored solution must win and its stored weak car
 // lose. Writes the report; exit code 0 only when all do.

@@ -6,18 +6,18 @@
 
 #include "app/CommandLine.h"
 #include "app/Gallery.h"
-#include "engine/runtime/Runtime.h"
-#include "game/GameStartup.h"
 #include "app/LevelChecker.h"
 #include "app/Soak.h"
 #include "app/Tools.h"
 #include "engine/log/Log.h"
-#include "engine/runtime/WindowHost.h"
 #include "engine/render/Screen.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/runtime/WindowHost.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/Template.h"
 #include "engine/store/PlayerStore.h"
 #include "engine/util/Utf8.h"
+#include "game/GameStartup.h"
 
 #include <cstdio>
 #include <exception>
@@ -30,7 +30,9 @@ using Fennel::App::Options;
 
 constexpr int kInternalError = 70;
 
-void Print(const std::string& line) { std::printf("%s\n", Engine::ValidUtf8(line).c_str()); }
+void Print(const std::string& line) {
+    std::printf("%s\n", Engine::ValidUtf8(line).c_str());
+}
 
 int Validate(const Options& o) {
     Fennel::RegisterAllComponents();
@@ -40,18 +42,20 @@ int Validate(const Options& o) {
         Fennel::App::FolderCheck folder = Fennel::App::ValidateContentFolder();
         checked = folder.checked;
         errors = folder.errors;
-        for (const std::string& e : errors) Print(e);
+        for (const std::string& e : errors)
+            Print(e);
     } else {
         for (const std::string& file : o.validateFiles) {
             Fennel::App::FileCheck check = Fennel::App::ValidateContentFile(file, true);
-            for (const std::string& e : check.errors) Print(e);
+            for (const std::string& e : check.errors)
+                Print(e);
             if (check.errors.empty()) Print(file + ": ok");
             checked.push_back(file);
             errors.insert(errors.end(), check.errors.begin(), check.errors.end());
         }
     }
-    std::printf("%zu file%s checked, %zu error%s\n", checked.size(), checked.size() == 1 ? "" : "s", errors.size(),
-                errors.size() == 1 ? "" : "s");
+    std::printf("%zu file%s checked, %zu error%s\n", checked.size(), checked.size() == 1 ? "" : "s",
+                errors.size(), errors.size() == 1 ? "" : "s");
     return errors.empty() ? 0 : 1;
 }
 
@@ -70,14 +74,15 @@ int RunHeadless(const Options& o) {
     uint64_t frames = o.frames.value_or(600);
     if (!o.screenshot.empty()) {
         std::string error;
-        bool ok = Engine::CaptureFrames(runtime.Loop(), {o.width, o.height, frames, o.frameDelta, 4, o.screenshot}, &error);
+        bool ok = Engine::CaptureFrames(runtime.Loop(),
+                                        {o.width, o.height, frames, o.frameDelta, 4, o.screenshot}, &error);
         if (!ok) Engine::Log::Error("screenshot: " + error);
         return ok ? 0 : 1;
     }
     runtime.Driver().RunFrames(frames, o.frameDelta);
     size_t errors = log.Count(Engine::LogLevel::Error);
-    Engine::Log::Info("headless run finished after " + std::to_string(frames) + " frames, " + std::to_string(errors) +
-                      " error line" + (errors == 1 ? "" : "s"));
+    Engine::Log::Info("headless run finished after " + std::to_string(frames) + " frames, " +
+                      std::to_string(errors) + " error line" + (errors == 1 ? "" : "s"));
     return errors == 0 ? 0 : 1;
 }
 
@@ -89,7 +94,8 @@ int RunWindow(const Options& o) {
     try {
         host = std::make_unique<Engine::WindowHost>(window);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "fennel: cannot open the game's window: %s\n(run with --headless to play without one)\n",
+        std::fprintf(stderr,
+                     "fennel: cannot open the game's window: %s\n(run with --headless to play without one)\n",
                      e.what());
         return 1;
     }
@@ -109,9 +115,11 @@ int Run(const Options& o) {
     if (!o.content.empty()) Engine::TemplateLibrary::Global().SetContentRoot(o.content);
     if (o.validate) return Validate(o);
     if (o.gallery) return Fennel::App::RunGallery(o.headless, o.screenshot, o.frames.value_or(0), o.page);
-    if (!o.recordNpc.empty()) return Fennel::App::RunRecordNpc(o.recordNpc, o.script, o.width, o.height, o.frameDelta);
+    if (!o.recordNpc.empty())
+        return Fennel::App::RunRecordNpc(o.recordNpc, o.script, o.width, o.height, o.frameDelta);
     if (o.soak > 0) {
-        return Fennel::App::RunSoakCommand({o.soak, o.seed, o.report, o.store, o.width, o.height, o.frameDelta});
+        return Fennel::App::RunSoakCommand(
+            {o.soak, o.seed, o.report, o.store, o.width, o.height, o.frameDelta});
     }
     if (o.channels) return Fennel::App::RunChannelList(o.seed, o.width, o.height);
     if (o.autoplay) return Fennel::App::RunAutoplay(o.report, o.seed, o.width, o.height, o.frameDelta);
@@ -129,7 +137,8 @@ int main(int argc, char** argv) {
     std::string error;
     auto options = Fennel::App::ParseCommandLine(args, error);
     if (!options) {
-        std::fprintf(stderr, "fennel: %s\n%s", Engine::ValidUtf8(error).c_str(), Fennel::App::Usage().c_str());
+        std::fprintf(stderr, "fennel: %s\n%s", Engine::ValidUtf8(error).c_str(),
+                     Fennel::App::Usage().c_str());
         return 2;
     }
     if (options->help) {

@@ -13,8 +13,8 @@ namespace {
 
 std::atomic<uint64_t> g_allocations{0};
 
-constexpr int kDepth = 14;      // frames kept per stack
-constexpr int kStacks = 256;    // distinct stacks kept
+constexpr int kDepth = 14;    // frames kept per stack
+constexpr int kStacks = 256;  // distinct stacks kept
 struct Stack {
     void* frames[kDepth];
     int depth;
@@ -32,7 +32,8 @@ void Sample() {
     const int depth = backtrace(frames, kDepth);
     for (int i = 0; i < g_stackCount; ++i) {
         Stack& s = g_stacks[i];
-        if (s.depth == depth && std::memcmp(s.frames, frames, sizeof(void*) * static_cast<size_t>(depth)) == 0) {
+        if (s.depth == depth &&
+            std::memcmp(s.frames, frames, sizeof(void*) * static_cast<size_t>(depth)) == 0) {
             ++s.count;
             g_inSample = false;
             return;
@@ -56,7 +57,9 @@ void* Allocate(std::size_t size) {
 
 }  // namespace
 
-uint64_t Fennel::Bench::AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
+uint64_t Fennel::Bench::AllocationCount() {
+    return g_allocations.load(std::memory_order_relaxed);
+}
 
 void Fennel::Bench::StartAllocationSampling() {
     // The first backtrace loads the unwinder, which allocates: done outside the sampling.
@@ -65,7 +68,9 @@ void Fennel::Bench::StartAllocationSampling() {
     g_sampling = true;
 }
 
-void Fennel::Bench::StopAllocationSampling() { g_sampling = false; }
+void Fennel::Bench::StopAllocationSampling() {
+    g_sampling = false;
+}
 
 void Fennel::Bench::PrintAllocationSamples() {
     for (int i = 0; i < g_stackCount; ++i) {
@@ -77,9 +82,21 @@ void Fennel::Bench::PrintAllocationSamples() {
     }
 }
 
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new(std::size_t size) {
+    return Allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return Allocate(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}

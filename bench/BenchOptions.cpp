@@ -23,11 +23,17 @@ BenchOptions::BenchOptions(int argc, char** argv) {
     }
 }
 
-std::filesystem::path BenchOptions::Content() const { return Get("content", FENNEL_SOURCE_DIR "/content"); }
+std::filesystem::path BenchOptions::Content() const {
+    return Get("content", FENNEL_SOURCE_DIR "/content");
+}
 
-std::filesystem::path BenchOptions::Solutions() const { return Get("solutions", Content().string()); }
+std::filesystem::path BenchOptions::Solutions() const {
+    return Get("solutions", Content().string());
+}
 
-int BenchOptions::Runs(int fallback) const { return Has("runs") ? std::atoi(Get("runs").c_str()) : fallback; }
+int BenchOptions::Runs(int fallback) const {
+    return Has("runs") ? std::atoi(Get("runs").c_str()) : fallback;
+}
 
 std::string BenchOptions::Get(const std::string& name, const std::string& fallback) const {
     auto it = values_.find(name);

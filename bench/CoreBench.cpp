@@ -22,14 +22,15 @@ struct Receiver {
 };
 
 void SetAllocationsPerIteration(benchmark::State& state, uint64_t before) {
-    state.counters["allocs/iter"] =
-        benchmark::Counter(static_cast<double>(AllocationCount() - before) / static_cast<double>(state.iterations()));
+    state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(AllocationCount() - before) /
+                                                       static_cast<double>(state.iterations()));
 }
 
 void BM_Invoke8Listeners(benchmark::State& state) {
     Communicator<int> channel;
     std::vector<Receiver> receivers(8);
-    for (Receiver& r : receivers) channel.AddListener<&Receiver::On>(&r);
+    for (Receiver& r : receivers)
+        channel.AddListener<&Receiver::On>(&r);
     uint64_t before = AllocationCount();
     for (auto _ : state) {
         channel.Invoke(1);
@@ -65,14 +66,16 @@ BENCHMARK(BM_GetSingleton);
 struct Host : Engine::Component {};
 
 Engine::Routine WaitForever() {
-    for (;;) co_await Engine::NextFrame();
+    for (;;)
+        co_await Engine::NextFrame();
 }
 
 void BM_Resume10000Routines(benchmark::State& state) {
     Engine::Time::Reset();
     Engine::Scene scene;
     Host& host = scene.CreateObject("host").AddComponent<Host>();
-    for (int i = 0; i < 10000; ++i) host.StartRoutine(WaitForever());
+    for (int i = 0; i < 10000; ++i)
+        host.StartRoutine(WaitForever());
     uint64_t before = AllocationCount();
     for (auto _ : state) {
         Engine::Time::Clock().BeginFrame(1.0 / 60.0);

@@ -4,8 +4,6 @@
 //
 //   drag_bench [--content DIR] [Google Benchmark options]
 
-#include "engine/runtime/Runtime.h"
-#include "game/GameStartup.h"
 #include "bench/AllocationCounter.h"
 #include "bench/BenchOptions.h"
 #include "bench/Figures.h"
@@ -15,7 +13,9 @@
 #include "core/Singleton.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/store/PlayerStore.h"
+#include "game/GameStartup.h"
 #include "game/assembly/AssemblyGrid.h"
 #include "game/assembly/Block2D.h"
 #include "game/assembly/GridUtility.h"
@@ -32,7 +32,7 @@
 namespace Fennel::Bench {
 namespace {
 
-constexpr double kDragTarget = 5e-6;  // s
+constexpr double kDragTarget = 5e-6;   // s
 constexpr uint64_t kLoadFrames = 120;  // boot, fade, level load, fade
 
 std::string SaveRecordFor(int levelIndex) {
@@ -95,7 +95,8 @@ struct DragScene {
         PlayerBlocksParent* stock = Singleton::Entities().GetSingleton<PlayerBlocksParent>();
         Main* main = Singleton::Entities().GetSingleton<Main>();
         Engine::Camera* camera = main ? main->GUICamera.Get() : nullptr;
-        for (Engine::Transform* t : stock ? stock->GetTransform().Children() : std::vector<Engine::Transform*>{}) {
+        for (Engine::Transform* t :
+             stock ? stock->GetTransform().Children() : std::vector<Engine::Transform*>{}) {
             Block2D* b = t->Object().GetComponent<Block2D>();
             if (b && b->IsDraggable && t->Object().IsActiveInHierarchy()) {
                 block = b;
@@ -189,10 +190,13 @@ int Main(int argc, char** argv) {
     g_scene.reset();
     ReportFigure("Drag event (OnDragBlockInput)", Format(g_nanoseconds / 1e3, 2, " us"), "<= 5 us",
                  g_nanoseconds * 1e-9 <= kDragTarget);
-    ReportFigure("Drag event allocations", Format(g_allocations, 2) + " per event", "0", g_allocations == 0.0);
+    ReportFigure("Drag event allocations", Format(g_allocations, 2) + " per event", "0",
+                 g_allocations == 0.0);
     return 0;
 }
 
 }  // namespace Fennel::Bench
 
-int main(int argc, char** argv) { return Fennel::Bench::Main(argc, argv); }
+int main(int argc, char** argv) {
+    return Fennel::Bench::Main(argc, argv);
+}

@@ -5,7 +5,8 @@
 namespace Fennel::Bench {
 
 void ReportFigure(const std::string& name, const std::string& value, const std::string& target, bool met) {
-    std::printf("FIGURE\t%s\t%s\t%s\t%s\n", name.c_str(), value.c_str(), target.c_str(), met ? "met" : "missed");
+    std::printf("FIGURE\t%s\t%s\t%s\t%s\n", name.c_str(), value.c_str(), target.c_str(),
+                met ? "met" : "missed");
     std::fflush(stdout);
 }
 

@@ -7,15 +7,15 @@
 //
 //   level_bench [--content DIR] [--levels N]   (default 50 levels)
 
-#include "engine/runtime/Runtime.h"
-#include "game/GameStartup.h"
 #include "bench/BenchOptions.h"
 #include "bench/Figures.h"
 #include "core/Level.h"
 #include "core/Main.h"
 #include "core/Singleton.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/store/PlayerStore.h"
 #include "engine/time/Time.h"
+#include "game/GameStartup.h"
 #include "game/flow/UIState.h"
 
 #include <malloc.h>
@@ -33,9 +33,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr double kLoadTarget = 15e-3;           // s
+constexpr double kLoadTarget = 15e-3;            // s
 constexpr double kGrowthTarget = 1024.0 * 1024;  // bytes of resident memory after the first cycle
-constexpr uint64_t kSettleFrames = 45;          // the fade opening after a load, and a margin
+constexpr uint64_t kSettleFrames = 45;           // the fade opening after a load, and a margin
 constexpr uint64_t kMaxFramesPerLoad = 600;
 
 double ResidentBytes() {
@@ -45,9 +45,13 @@ double ResidentBytes() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
 }
 
-double HeapInUse() { return static_cast<double>(mallinfo2().uordblks); }
+double HeapInUse() {
+    return static_cast<double>(mallinfo2().uordblks);
+}
 
-double MiB(double bytes) { return bytes / (1024.0 * 1024.0); }
+double MiB(double bytes) {
+    return bytes / (1024.0 * 1024.0);
+}
 
 // Notes in which frame the loading routine shows the start screen (and asks
 // for the old level's destruction) and in which it raises OnLevelLoaded.
@@ -75,8 +79,8 @@ private:
 };
 
 struct Load {
-    double seconds = 0.0;  // the destroy, instantiate and start frames
-    bool cold = false;     // the level's file was read for this load
+    double seconds = 0.0;               // the destroy, instantiate and start frames
+    bool cold = false;                  // the level's file was read for this load
     double resident = 0.0, heap = 0.0;  // after the load had settled
     std::string level;
 };
@@ -106,7 +110,8 @@ bool MeasureLoad(Engine::Runtime& session, LoadWatch& watch, Load& load) {
 }
 
 std::string CurrentLevelName() {
-    for (Level* level : Singleton::Entities().GetComponents<Level>()) return level->Object().Name();
+    for (Level* level : Singleton::Entities().GetComponents<Level>())
+        return level->Object().Name();
     return "?";
 }
 
@@ -119,7 +124,8 @@ int Main(int argc, char** argv) {
 
     Engine::Runtime session(GameRuntime(Engine::PlayerStore::InMemory(), 1));
     // Every level won once: the next button draws from the shuffled cycle.
-    Engine::PlayerStore::Active().SetString("SaveData", "{\"LevelNum\":1000,\"NextLevelList\":[],\"PrevLevelIndex\":-1}");
+    Engine::PlayerStore::Active().SetString("SaveData",
+                                            "{\"LevelNum\":1000,\"NextLevelList\":[],\"PrevLevelIndex\":-1}");
     if (!session.LoadScene(kMainScene)) return 1;
     session.Driver().RunFrame(1.0 / 60.0);  // the systems are made in the first frame
     LoadWatch watch;
@@ -132,7 +138,8 @@ int Main(int argc, char** argv) {
             std::fprintf(stderr, "level_bench: load %d never finished\n", i + 1);
             return 1;
         }
-        for (uint64_t f = 0; f < kSettleFrames; ++f) session.Driver().RunFrame(1.0 / 60.0);
+        for (uint64_t f = 0; f < kSettleFrames; ++f)
+            session.Driver().RunFrame(1.0 / 60.0);
         load.level = CurrentLevelName();
         load.cold = std::find(seen.begin(), seen.end(), load.level) == seen.end();
         if (load.cold) seen.push_back(load.level);
@@ -145,8 +152,8 @@ int Main(int argc, char** argv) {
     for (size_t i = 0; i < loads.size(); ++i) {
         const Load& l = loads[i];
         if (i < 10 || (i + 1) % 10 == 0) {
-            std::printf("%-5zu %-12s %-5s %9.3f %9.2f %9.2f\n", i + 1, l.level.c_str(), l.cold ? "yes" : "", l.seconds * 1e3,
-                        MiB(l.resident), MiB(l.heap));
+            std::printf("%-5zu %-12s %-5s %9.3f %9.2f %9.2f\n", i + 1, l.level.c_str(), l.cold ? "yes" : "",
+                        l.seconds * 1e3, MiB(l.resident), MiB(l.heap));
         }
     }
     double worst = 0.0, worstWarm = 0.0;
@@ -159,8 +166,9 @@ int Main(int argc, char** argv) {
         }
     }
     std::sort(warm.begin(), warm.end());
-    std::printf("worst load %.3f ms (first reads included), worst later load %.3f ms, median later load %.3f ms\n",
-                worst * 1e3, worstWarm * 1e3, warm.empty() ? 0.0 : warm[warm.size() / 2] * 1e3);
+    std::printf(
+        "worst load %.3f ms (first reads included), worst later load %.3f ms, median later load %.3f ms\n",
+        worst * 1e3, worstWarm * 1e3, warm.empty() ? 0.0 : warm[warm.size() / 2] * 1e3);
     ReportFigure("Level load (worst of " + std::to_string(loads.size()) + ")", Format(worst * 1e3, 2, " ms"),
                  "<= 15 ms", worst <= kLoadTarget);
     // Growth is counted from the load by which every level had been read once.
@@ -169,10 +177,11 @@ int Main(int argc, char** argv) {
         if (loads[i].cold) cycle = i;
     }
     const double growth = loads.back().resident - loads[cycle].resident;
-    std::printf("resident %.2f MiB after load 1, %.2f MiB after load %zu (every level read), %.2f MiB after load %zu;"
-                " heap in use %.2f -> %.2f MiB\n",
-                MiB(loads.front().resident), MiB(loads[cycle].resident), cycle + 1, MiB(loads.back().resident),
-                loads.size(), MiB(loads[cycle].heap), MiB(loads.back().heap));
+    std::printf(
+        "resident %.2f MiB after load 1, %.2f MiB after load %zu (every level read), %.2f MiB after load %zu;"
+        " heap in use %.2f -> %.2f MiB\n",
+        MiB(loads.front().resident), MiB(loads[cycle].resident), cycle + 1, MiB(loads.back().resident),
+        loads.size(), MiB(loads[cycle].heap), MiB(loads.back().heap));
     ReportFigure("Resident growth, load " + std::to_string(cycle + 1) + " to " + std::to_string(loads.size()),
                  Format(MiB(growth), 2, " MiB"), "none (<= 1 MiB)", growth <= kGrowthTarget);
     return 0;
@@ -180,4 +189,6 @@ int Main(int argc, char** argv) {
 
 }  // namespace Fennel::Bench
 
-int main(int argc, char** argv) { return Fennel::Bench::Main(argc, argv); }
+int main(int argc, char** argv) {
+    return Fennel::Bench::Main(argc, argv);
+}

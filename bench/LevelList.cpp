@@ -1,11 +1,11 @@
 #include "bench/LevelList.h"
 
-#include "engine/runtime/Runtime.h"
-#include "game/GameStartup.h"
 #include "core/Main.h"
 #include "core/Singleton.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/Template.h"
 #include "engine/store/PlayerStore.h"
+#include "game/GameStartup.h"
 
 #include <fstream>
 #include <sstream>

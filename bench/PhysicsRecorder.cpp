@@ -10,7 +10,9 @@
 namespace Fennel::Bench {
 namespace {
 
-btVector3 Bt(Engine::Vec3 v) { return btVector3(v.x, v.y, v.z); }
+btVector3 Bt(Engine::Vec3 v) {
+    return btVector3(v.x, v.y, v.z);
+}
 
 bool SamePose(const btTransform& a, const btTransform& b) {
     return a.getOrigin() == b.getOrigin() && a.getBasis()[0] == b.getBasis()[0] &&
@@ -72,9 +74,13 @@ bool ObjectSetup::FiltersLike(const ObjectSetup& o) const {
            layers == o.layers && carrier == o.carrier;
 }
 
-PhysicsRecorder::PhysicsRecorder(Engine::PhysicsWorld& world) : world_(world) { world_.SetTrace(this); }
+PhysicsRecorder::PhysicsRecorder(Engine::PhysicsWorld& world) : world_(world) {
+    world_.SetTrace(this);
+}
 
-PhysicsRecorder::~PhysicsRecorder() { world_.SetTrace(nullptr); }
+PhysicsRecorder::~PhysicsRecorder() {
+    world_.SetTrace(nullptr);
+}
 
 void PhysicsRecorder::BeforeStep(const btDiscreteDynamicsWorld& world, float dt) {
     Sync(world, true);
@@ -119,7 +125,8 @@ void PhysicsRecorder::NoteLayers() {
 void PhysicsRecorder::Sync(const btDiscreteDynamicsWorld& world, bool beforeStep) {
     if (first_) recording_.gravity = world.getGravity();
     if (beforeStep || first_) NoteLayers();
-    for (auto& [object, k] : known_) k.seen = false;
+    for (auto& [object, k] : known_)
+        k.seen = false;
     const btCollisionObjectArray& objects = world.getCollisionObjectArray();
     std::vector<const btCollisionObject*> added;
     for (int i = 0; i < objects.size(); ++i) {
@@ -173,21 +180,23 @@ void PhysicsRecorder::Sync(const btDiscreteDynamicsWorld& world, bool beforeStep
                 k.shape = o.getCollisionShape();
                 k.shapeCopy = CopyOf(*k.shape, o, true);
                 recording_.shapes.push_back(k.shapeCopy);
-                Push({PhysicsOp::Reshape, false, k.id, static_cast<uint32_t>(recording_.shapes.size() - 1), 0.0f});
+                Push({PhysicsOp::Reshape, false, k.id, static_cast<uint32_t>(recording_.shapes.size() - 1),
+                      0.0f});
             } else if (k.shape->isCompound()) {
                 ShapeCopy now = CopyOf(*k.shape, o, false);
                 if (!(now == k.shapeCopy)) {
                     k.shapeCopy = std::move(now);
                     recording_.shapes.push_back(k.shapeCopy);
-                    Push({PhysicsOp::Reshape, false, k.id, static_cast<uint32_t>(recording_.shapes.size() - 1),
-                          0.0f});
+                    Push({PhysicsOp::Reshape, false, k.id,
+                          static_cast<uint32_t>(recording_.shapes.size() - 1), 0.0f});
                 }
             }
             ObjectSetup setup = SetupOf(o);
             if (!(setup == k.setup)) {
                 k.setup = setup;
                 recording_.setups.push_back(setup);
-                Push({PhysicsOp::Reset, false, k.id, static_cast<uint32_t>(recording_.setups.size() - 1), 0.0f});
+                Push({PhysicsOp::Reset, false, k.id, static_cast<uint32_t>(recording_.setups.size() - 1),
+                      0.0f});
             }
         }
         NoteState(o, k, beforeStep, fresh);

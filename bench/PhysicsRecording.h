@@ -30,9 +30,9 @@ struct ShapeCopy {
 
 // What an object is made with, changed only when the engine reconfigures it.
 struct ObjectSetup {
-    bool rigid = false;        // a btRigidBody, else a plain collision object
-    int collisionFlags = 0;    // static, kinematic, no contact response
-    int group = 0, mask = 0;   // broadphase filter
+    bool rigid = false;       // a btRigidBody, else a plain collision object
+    int collisionFlags = 0;   // static, kinematic, no contact response
+    int group = 0, mask = 0;  // broadphase filter
     int activation = 0;
     uint32_t layers = 0;  // of the colliders the object stands for
     int carrier = -1;     // a trigger under a body: that body's id

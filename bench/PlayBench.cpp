@@ -88,9 +88,11 @@ int FrameRate(const std::vector<LevelRaces>& levels, int width, int height, int 
         options.window = host.get();
         RaceOutcome o = RunRace(plan, options);
         double raceSeconds = 0.0;
-        for (const RaceFrame& f : o.frames) raceSeconds += f.seconds;
+        for (const RaceFrame& f : o.frames)
+            raceSeconds += f.seconds;
         const double fps = static_cast<double>(o.frames.size()) / raceSeconds;
-        std::printf("  %-12s %-6s %6zu frames %8.1f fps\n", level.name.c_str(), o.result.c_str(), o.frames.size(), fps);
+        std::printf("  %-12s %-6s %6zu frames %8.1f fps\n", level.name.c_str(), o.result.c_str(),
+                    o.frames.size(), fps);
         frames += o.frames.size();
         seconds += raceSeconds;
         worst = std::min(worst, fps);
@@ -101,7 +103,8 @@ int FrameRate(const std::vector<LevelRaces>& levels, int width, int height, int 
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     // The target is set for the phone size; larger sizes are reported beside it.
     const bool targeted = width == 720 && height == 1280;
-    ReportFigure("Frame rate, race at " + size, Format(fps, 0, " fps") + " (slowest race " + Format(worst, 0) + ")",
+    ReportFigure("Frame rate, race at " + size,
+                 Format(fps, 0, " fps") + " (slowest race " + Format(worst, 0) + ")",
                  targeted ? ">= 60 fps" : "(reported)", !targeted || worst >= kFpsTarget);
     return 0;
 }
@@ -123,4 +126,6 @@ int Main(int argc, char** argv) {
 
 }  // namespace Fennel::Bench
 
-int main(int argc, char** argv) { return Fennel::Bench::Main(argc, argv); }
+int main(int argc, char** argv) {
+    return Fennel::Bench::Main(argc, argv);
+}

@@ -35,11 +35,11 @@ namespace {
 using Json = nlohmann::ordered_json;
 using Clock = std::chrono::steady_clock;
 
-constexpr double kRealTimeTarget = 250.0;   // x real time
-constexpr double kPhysicsLimitTarget = 1.3;  // our frames / raw Bullet
+constexpr double kRealTimeTarget = 250.0;       // x real time
+constexpr double kPhysicsLimitTarget = 1.3;     // our frames / raw Bullet
 constexpr double kMedianFrameTarget = 0.15e-3;  // s
 constexpr double kP99FrameTarget = 0.5e-3;      // s
-constexpr double kSettleTime = 1.0;  // s of race before allocations count
+constexpr double kSettleTime = 1.0;             // s of race before allocations count
 
 double Median(std::vector<double> v) {
     if (v.empty()) return 0.0;
@@ -56,11 +56,11 @@ double Percentile(std::vector<double> v, double p) {
 
 // One race run several times: the frames' median costs and the run's totals.
 struct Measured {
-    RaceOutcome outcome;          // of the first run
-    std::vector<double> frames;   // each frame's median cost over the runs (s)
-    double wallSeconds = 0.0;     // median over the runs
-    double rawSeconds = 0.0;      // the replay straight into Bullet (median)
-    double ourSeconds = 0.0;      // all the race's frames, median over the runs
+    RaceOutcome outcome;           // of the first run
+    std::vector<double> frames;    // each frame's median cost over the runs (s)
+    double wallSeconds = 0.0;      // median over the runs
+    double rawSeconds = 0.0;       // the replay straight into Bullet (median)
+    double ourSeconds = 0.0;       // all the race's frames, median over the runs
     double replayDeviation = 0.0;  // units
     int rayMismatches = 0;
     size_t rays = 0, steps = 0;
@@ -116,7 +116,8 @@ Measured Measure(const RacePlan& plan, int runs, bool replay) {
         RaceOutcome o = RunRace(plan);
         walls.push_back(o.wallSeconds);
         std::vector<double> costs;
-        for (const RaceFrame& f : o.frames) costs.push_back(f.seconds);
+        for (const RaceFrame& f : o.frames)
+            costs.push_back(f.seconds);
         ours.push_back(std::accumulate(costs.begin(), costs.end(), 0.0));
         perRun.push_back(std::move(costs));
         if (r == 0) m.outcome = std::move(o);
@@ -142,7 +143,9 @@ Measured Measure(const RacePlan& plan, int runs, bool replay) {
     return m;
 }
 
-Json TimeJson(double t) { return t < 0.0 ? Json(nullptr) : Json(t); }
+Json TimeJson(double t) {
+    return t < 0.0 ? Json(nullptr) : Json(t);
+}
 
 // The races' results in the autoplay tool's report format, so the two can be compared byte for byte.
 bool WriteAutoplayReport(const std::string& file, const std::vector<LevelRaces>& levels,
@@ -196,12 +199,14 @@ void ReportRaces(const std::vector<LevelRaces>& levels, const std::vector<std::v
             lateAllocations += m.lateAllocations;
             lateFrames += m.lateAllocatingFrames;
             goalAllocations += m.goalAllocations;
-            for (const RaceFrame& f : o.frames) racingFrames += f.phase == RaceFrame::Racing ? 1 : 0;
-            std::printf("%-5zu %-16s %-8s %-6s %8.2f %9.2f %9.1f %8zu %8.2f %9.2f %7.3f %6zu %9.2g %6llu%s\n", i,
-                        levels[i].name.c_str(), kinds[k], o.result.c_str(), o.simulatedSeconds,
-                        m.wallSeconds * 1e3, o.simulatedSeconds / m.wallSeconds, race.size(), Median(race) * 1e6,
-                        Percentile(race, 0.99) * 1e6, m.rawSeconds > 0 ? m.ourSeconds / m.rawSeconds : 0.0,
-                        m.rays, m.replayDeviation, static_cast<unsigned long long>(m.lateAllocations),
+            for (const RaceFrame& f : o.frames)
+                racingFrames += f.phase == RaceFrame::Racing ? 1 : 0;
+            std::printf("%-5zu %-16s %-8s %-6s %8.2f %9.2f %9.1f %8zu %8.2f %9.2f %7.3f %6zu %9.2g %6llu%s\n",
+                        i, levels[i].name.c_str(), kinds[k], o.result.c_str(), o.simulatedSeconds,
+                        m.wallSeconds * 1e3, o.simulatedSeconds / m.wallSeconds, race.size(),
+                        Median(race) * 1e6, Percentile(race, 0.99) * 1e6,
+                        m.rawSeconds > 0 ? m.ourSeconds / m.rawSeconds : 0.0, m.rays, m.replayDeviation,
+                        static_cast<unsigned long long>(m.lateAllocations),
                         o.error.empty() ? "" : ("  " + o.error).c_str());
         }
     }
@@ -210,13 +215,16 @@ void ReportRaces(const std::vector<LevelRaces>& levels, const std::vector<std::v
     ReportFigure("Whole race, headless (x real time)", Format(realTime, 0, "x"), ">= 250x",
                  realTime >= kRealTimeTarget);
     const double limit = ours / raw;
-    ReportFigure("Cost over the physics limit", Format(limit, 2, "x"), "<= 1.3x", limit <= kPhysicsLimitTarget);
+    ReportFigure("Cost over the physics limit", Format(limit, 2, "x"), "<= 1.3x",
+                 limit <= kPhysicsLimitTarget);
     const double median = Median(frames), p99 = Percentile(frames, 0.99);
     ReportFigure("Frame cost during a race, median", Format(median * 1e3, 3, " ms"), "<= 0.15 ms",
                  median <= kMedianFrameTarget);
-    ReportFigure("Frame cost during a race, p99", Format(p99 * 1e3, 3, " ms"), "<= 0.5 ms", p99 <= kP99FrameTarget);
+    ReportFigure("Frame cost during a race, p99", Format(p99 * 1e3, 3, " ms"), "<= 0.5 ms",
+                 p99 <= kP99FrameTarget);
     ReportFigure("Heap allocations per race frame (after 1 s)",
-                 Format(static_cast<double>(lateAllocations) / static_cast<double>(std::max<uint64_t>(racingFrames, 1)),
+                 Format(static_cast<double>(lateAllocations) /
+                            static_cast<double>(std::max<uint64_t>(racingFrames, 1)),
                         3) +
                      " (" + std::to_string(lateAllocations) + " in " + std::to_string(lateFrames) + " of " +
                      std::to_string(racingFrames) + " frames)",
@@ -259,12 +267,15 @@ int WriteScripts(const std::vector<LevelRaces>& levels, const std::string& folde
         const char* kinds[] = {"solution", "weak"};
         const Json* steps[] = {&level.solution, &level.weak};
         for (size_t k = 0; k < 2; ++k) {
-            Json script = {{"seed", 1},
-                           {"save", {{"LevelNum", level.index}, {"NextLevelList", Json::array()}, {"PrevLevelIndex", -1}}},
-                           {"steps", *steps[k]}};
+            Json script = {
+                {"seed", 1},
+                {"save",
+                 {{"LevelNum", level.index}, {"NextLevelList", Json::array()}, {"PrevLevelIndex", -1}}},
+                {"steps", *steps[k]}};
             script["steps"].push_back({{"waitFor", "RaceEnd"}, {"timeout", 150}});
             script["steps"].push_back({{"wait", 3}});
-            const std::string file = folder + "/level" + std::to_string(level.index) + "-" + kinds[k] + ".json";
+            const std::string file =
+                folder + "/level" + std::to_string(level.index) + "-" + kinds[k] + ".json";
             std::ofstream out(file, std::ios::binary | std::ios::trunc);
             out << script.dump(1) << "\n";
             if (!out) {
@@ -289,7 +300,8 @@ int WhereAllocations(const std::vector<LevelRaces>& levels) {
     options.sampleAllocations = true;
     for (const LevelRaces& level : levels) {
         if (!level.error.empty()) continue;
-        for (const Json* steps : {&level.solution, &level.weak}) RunRace(PlanOf(level, *steps), options);
+        for (const Json* steps : {&level.solution, &level.weak})
+            RunRace(PlanOf(level, *steps), options);
     }
     PrintAllocationSamples();
     return 0;
@@ -308,7 +320,8 @@ int Main(int argc, char** argv) {
         std::fprintf(stderr, "race_bench: %s has no main scene with levels\n", options.Content().c_str());
         return 1;
     }
-    std::printf("content %s, %zu levels, %d runs per race\n\n", options.Content().c_str(), levels.size(), runs);
+    std::printf("content %s, %zu levels, %d runs per race\n\n", options.Content().c_str(), levels.size(),
+                runs);
     std::vector<std::vector<Measured>> results(levels.size());
     for (const LevelRaces& level : levels) {
         if (!level.error.empty()) continue;
@@ -318,7 +331,8 @@ int Main(int argc, char** argv) {
         }
     }
     ReportRaces(levels, results);
-    if (options.Has("autoplay-report") && !WriteAutoplayReport(options.Get("autoplay-report"), levels, results)) {
+    if (options.Has("autoplay-report") &&
+        !WriteAutoplayReport(options.Get("autoplay-report"), levels, results)) {
         std::fprintf(stderr, "race_bench: cannot write %s\n", options.Get("autoplay-report").c_str());
         return 1;
     }
@@ -328,4 +342,6 @@ int Main(int argc, char** argv) {
 
 }  // namespace Fennel::Bench
 
-int main(int argc, char** argv) { return Fennel::Bench::Main(argc, argv); }
+int main(int argc, char** argv) {
+    return Fennel::Bench::Main(argc, argv);
+}

@@ -1,7 +1,5 @@
 #include "bench/RaceRun.h"
 
-#include "engine/runtime/Runtime.h"
-#include "game/GameStartup.h"
 #include "app/ScriptRunner.h"
 #include "bench/AllocationCounter.h"
 #include "bench/PhysicsRecorder.h"
@@ -9,9 +7,11 @@
 #include "core/Player.h"
 #include "core/Singleton.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/runtime/WindowHost.h"
 #include "engine/store/PlayerStore.h"
 #include "engine/time/Time.h"
+#include "game/GameStartup.h"
 #include "game/assembly/NPC.h"
 #include "game/car/Car.h"
 
@@ -26,16 +26,22 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // As the autoplay tool has it.
-constexpr double kRaceTimeout = 150.0;     // seconds of game time a race may last
-constexpr uint64_t kFadeOpenFrames = 30;   // the fade after a level load
-constexpr uint64_t kFramesPerLook = 30;    // frames between looks at the arrivals
-constexpr double kFrame = 1.0 / 60.0;      // seconds per headless frame
+constexpr double kRaceTimeout = 150.0;    // seconds of game time a race may last
+constexpr uint64_t kFadeOpenFrames = 30;  // the fade after a level load
+constexpr uint64_t kFramesPerLook = 30;   // frames between looks at the arrivals
+constexpr double kFrame = 1.0 / 60.0;     // seconds per headless frame
 
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+double Seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
 
 // Times as the channel recorder notes them.
-double Noted(double t) { return std::round(t / 1e-4) * 1e-4; }
-double Rounded(double v) { return std::round(v * 100.0) / 100.0; }
+double Noted(double t) {
+    return std::round(t / 1e-4) * 1e-4;
+}
+double Rounded(double v) {
+    return std::round(v * 100.0) / 100.0;
+}
 
 std::string SaveRecordFor(int levelIndex) {
     return "{\"LevelNum\":" + std::to_string(levelIndex) + ",\"NextLevelList\":[],\"PrevLevelIndex\":-1}";
@@ -156,7 +162,8 @@ RaceOutcome RunRace(const RacePlan& plan, const RaceOptions& options) {
                 // The rules stop the cars at the first arrival: kept racing, so both are timed.
                 const bool ended = watch->raceEnded;
                 if (ended) {
-                    if (GameState* state = Singleton::Entities().GetSingleton<GameState>()) state->IsIngame = true;
+                    if (GameState* state = Singleton::Entities().GetSingleton<GameState>())
+                        state->IsIngame = true;
                 }
                 const double raceTime = Engine::Time::ScaledTime() - start;
                 if (options.sampleAllocations && raceTime >= 1.0) StartAllocationSampling();

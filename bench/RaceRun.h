@@ -48,9 +48,9 @@ struct RaceOutcome {
     double raceTime = -1.0;             // the player's arrival after the start (s), or < 0
     double opponentTime = -1.0;
     std::string error;
-    double wallSeconds = 0.0;       // the whole session: boot, steps, race, teardown
-    double simulatedSeconds = 0.0;  // game seconds the session ran
-    std::vector<RaceFrame> frames;  // the race's frames after the steps
+    double wallSeconds = 0.0;        // the whole session: boot, steps, race, teardown
+    double simulatedSeconds = 0.0;   // game seconds the session ran
+    std::vector<RaceFrame> frames;   // the race's frames after the steps
     uint64_t raceFramesInSteps = 0;  // race frames run by the steps (not in `frames`)
 };
 

@@ -82,7 +82,7 @@ private:
 struct RawReplay::Object {
     Info info;
     std::unique_ptr<btCollisionObject> object;
-    btRigidBody* body = nullptr;  // `object` when it is a rigid body
+    btRigidBody* body = nullptr;                            // `object` when it is a rigid body
     std::vector<std::unique_ptr<btCollisionShape>> shapes;  // the whole tree, root last
     std::vector<std::unique_ptr<btTriangleIndexVertexArray>> meshes;
     std::vector<std::vector<float>> vertices;
@@ -92,9 +92,7 @@ struct RawReplay::Object {
 };
 
 RawReplay::RawReplay(const PhysicsRecording& recording)
-    : recording_(recording),
-      dispatcher_(&config_),
-      world_(&dispatcher_, &broadphase_, &solver_, &config_) {
+    : recording_(recording), dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_) {
     layers_.fill(0xffffffffu);
     filter_ = std::make_unique<PairFilter>(layers_);
     world_.getPairCache()->setOverlapFilterCallback(filter_.get());
@@ -109,7 +107,9 @@ RawReplay::~RawReplay() {
     }
 }
 
-void RawReplay::Prepare() { Run(0, recording_.firstTimedOp); }
+void RawReplay::Prepare() {
+    Run(0, recording_.firstTimedOp);
+}
 
 int RawReplay::Play() {
     // Bullet's child-pair hooks are process-wide: ours while we play, the engine's after.
@@ -255,8 +255,8 @@ btCollisionShape* RawReplay::Build(const ShapeCopy& c, Object& owner) {
             break;
         }
         default:
-            throw std::runtime_error("the replay meets a shape it cannot build (type " + std::to_string(c.type) +
-                                     ")");
+            throw std::runtime_error("the replay meets a shape it cannot build (type " +
+                                     std::to_string(c.type) + ")");
     }
     if (c.type != TRIANGLE_MESH_SHAPE_PROXYTYPE && c.type != COMPOUND_SHAPE_PROXYTYPE &&
         c.type != BOX_SHAPE_PROXYTYPE) {
@@ -354,8 +354,8 @@ void RawReplay::Reshape(int id, const ShapeCopy& copy) {
     btCollisionShape* shape = Build(copy, o);
     o.object->setCollisionShape(shape);
     if (o.inWorld) {
-        world_.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(o.object->getBroadphaseHandle(),
-                                                                             &dispatcher_);
+        world_.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(
+            o.object->getBroadphaseHandle(), &dispatcher_);
         world_.updateSingleAabb(o.object.get());
     }
 }

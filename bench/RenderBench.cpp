@@ -8,14 +8,14 @@
 //   render_bench --screenshots DIR       writes the two screenshots of the docs
 // (--first-frame W H is the child process that --startup measures.)
 
-#include "engine/runtime/EngineLoop.h"
-#include "engine/runtime/WindowHost.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
+#include "engine/runtime/EngineLoop.h"
+#include "engine/runtime/FrameDriver.h"
+#include "engine/runtime/WindowHost.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/FrameRate.h"
 #include "engine/time/Time.h"
-#include "engine/runtime/FrameDriver.h"
 #include "tests/engine/render/DemoScenes.h"
 
 #include <benchmark/benchmark.h>

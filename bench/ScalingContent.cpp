@@ -58,10 +58,11 @@ BlockKinds FindBlocks(const fs::path& base) {
         if (!block || !block->contains("cells") || (*block)["cells"].size() != 1) continue;
         const std::string type = block->value("BlockType", "Normal");
         const std::string path = "blocks/" + f.path().stem().string();
-        std::string* slot = type == "Minifig"                                           ? &kinds.driver
-                            : type == "Normal"                                          ? &kinds.body
-                            : type == "SmallWheel" || (type == "LargeWheel" && kinds.wheel.empty()) ? &kinds.wheel
-                                                                                        : nullptr;
+        std::string* slot = type == "Minifig"  ? &kinds.driver
+                            : type == "Normal" ? &kinds.body
+                            : type == "SmallWheel" || (type == "LargeWheel" && kinds.wheel.empty())
+                                ? &kinds.wheel
+                                : nullptr;
         if (slot && (slot->empty() || path < *slot)) *slot = path;
     }
     return kinds;
@@ -94,7 +95,8 @@ bool MakeLevel(Json level, int n, const BlockKinds& kinds, const fs::path& file,
     ForEachObject(level["objects"], [&](Json& o) {
         if (Json* grid = FindComponent(o, "AssemblyGrid")) {
             Json* canvas = FindComponent(o, "Canvas3D");
-            Json offset = canvas ? canvas->value("InitIndexOffset", Json::array({0, 0})) : Json::array({0, 0});
+            Json offset =
+                canvas ? canvas->value("InitIndexOffset", Json::array({0, 0})) : Json::array({0, 0});
             (*grid)["Row"] = std::max(grid->value("Row", 0), rows + offset[1].get<int>());
             (*grid)["Col"] = std::max(grid->value("Col", 0), cols + offset[0].get<int>());
         }
@@ -102,8 +104,9 @@ bool MakeLevel(Json level, int n, const BlockKinds& kinds, const fs::path& file,
             Json children = Json::array();
             for (const Cell& c : car) {
                 Json fields = {{"InitOnGrid", true}, {"InitialIndex", Json::array({c.x, c.y})}};
-                children.push_back({{"instance", c.block},
-                                    {"overrides", Json::array({{{"component", "Block2D"}, {"fields", fields}}})}});
+                children.push_back(
+                    {{"instance", c.block},
+                     {"overrides", Json::array({{{"component", "Block2D"}, {"fields", fields}}})}});
             }
             o["children"] = children;
             stock = true;
@@ -178,6 +181,8 @@ ScalingContent::~ScalingContent() {
     if (!root_.empty()) fs::remove_all(root_, ec);
 }
 
-Json ScalingContent::Steps() { return Json::array({{{"press", "StartButton"}}}); }
+Json ScalingContent::Steps() {
+    return Json::array({{{"press", "StartButton"}}});
+}
 
 }  // namespace Fennel::Bench

@@ -16,7 +16,8 @@ namespace Fennel::Bench {
 class ScalingContent {
 public:
     // `error` is set (and Root() is empty) when the content lacks what is needed.
-    ScalingContent(const std::filesystem::path& base, const std::vector<int>& blockCounts, std::string& error);
+    ScalingContent(const std::filesystem::path& base, const std::vector<int>& blockCounts,
+                   std::string& error);
     ~ScalingContent();
     ScalingContent(const ScalingContent&) = delete;
     ScalingContent& operator=(const ScalingContent&) = delete;

@@ -42,7 +42,8 @@ std::string Seeds(std::vector<uint64_t> seeds) {
     std::string text;
     for (size_t i = 0; i < seeds.size();) {
         size_t j = i;
-        while (j + 1 < seeds.size() && seeds[j + 1] == seeds[j] + 1) ++j;
+        while (j + 1 < seeds.size() && seeds[j + 1] == seeds[j] + 1)
+            ++j;
         if (!text.empty()) text.append(", ");
         text.append(std::to_string(seeds[i]));
         if (j > i) text.append("-").append(std::to_string(seeds[j]));
@@ -83,23 +84,28 @@ int main(int argc, char** argv) {
         g.seconds.push_back(r.value("seconds", 0.0));
         const Json& rss = r["rss_kb"];
         if (rss["after_race_100"].is_number() && rss["after_last_race"].is_number()) {
-            double growth = 100.0 * (rss["after_last_race"].get<double>() / rss["after_race_100"].get<double>() - 1.0);
+            double growth =
+                100.0 * (rss["after_last_race"].get<double>() / rss["after_race_100"].get<double>() - 1.0);
             g.worstGrowth = std::max(g.worstGrowth, growth);
         }
         if (!r.value("passed", false)) {
             g.failedSeeds.push_back(seed);
-            for (const Json& p : r["problems"]) g.problems.insert("seed " + name[2] + ": " + p.get<std::string>());
+            for (const Json& p : r["problems"])
+                g.problems.insert("seed " + name[2] + ": " + p.get<std::string>());
         }
     }
-    std::printf("| Build | Content | Seeds | Races | Passed | Wins / losses / timeouts | Worst VmRSS growth after race 100 | "
-                "Median time per soak |\n");
+    std::printf(
+        "| Build | Content | Seeds | Races | Passed | Wins / losses / timeouts | Worst VmRSS growth after "
+        "race 100 | "
+        "Median time per soak |\n");
     std::printf("|---|---|---|---|---|---|---|---|\n");
     for (auto& [key, g] : groups) {
         std::sort(g.seconds.begin(), g.seconds.end());
         double median = g.seconds.empty() ? 0.0 : g.seconds[g.seconds.size() / 2];
-        std::printf("| %s | `%s` | %s | %llu | %zu of %zu | %llu / %llu / %llu | %+.1f%% | %.0f s |\n", key.first.c_str(),
-                    key.second.c_str(), Seeds(g.seeds).c_str(), static_cast<unsigned long long>(g.races),
-                    g.seeds.size() - g.failedSeeds.size(), g.seeds.size(), static_cast<unsigned long long>(g.wins),
+        std::printf("| %s | `%s` | %s | %llu | %zu of %zu | %llu / %llu / %llu | %+.1f%% | %.0f s |\n",
+                    key.first.c_str(), key.second.c_str(), Seeds(g.seeds).c_str(),
+                    static_cast<unsigned long long>(g.races), g.seeds.size() - g.failedSeeds.size(),
+                    g.seeds.size(), static_cast<unsigned long long>(g.wins),
                     static_cast<unsigned long long>(g.losses), static_cast<unsigned long long>(g.timeouts),
                     g.worstGrowth, median);
     }

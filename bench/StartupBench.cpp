@@ -44,14 +44,17 @@ bool StartOnce(const BenchOptions& o, Start& start) {
     const std::string content = o.Content().string();
     std::vector<std::string> args = {fennel, "--content", content};
     std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    for (char** e = environ; *e; ++e)
+        env.emplace_back(*e);
     env.push_back("LD_PRELOAD=" + o.Get("probe", FENNEL_BUILD_DIR "/bench/libstartup_probe.so"));
     env.push_back("FENNEL_PROBE_OUT=" + out);
     const long long t0 = Now();
     env.push_back("FENNEL_PROBE_T0=" + std::to_string(t0));
     std::vector<char*> argv, envp;
-    for (std::string& a : args) argv.push_back(a.data());
-    for (std::string& e : env) envp.push_back(e.data());
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    for (std::string& e : env)
+        envp.push_back(e.data());
     argv.push_back(nullptr);
     envp.push_back(nullptr);
     pid_t pid = 0;
@@ -92,12 +95,14 @@ int Main(int argc, char** argv) {
                     s.presented * 1e3, s.context * 1e3, (s.presented - s.context) * 1e3);
     }
     const double t = Median(total), g = Median(own);
-    ReportFigure("Start-up to the first frame (median of " + std::to_string(runs) + ")", Format(t * 1e3, 0, " ms"),
-                 "<= 300 ms", t <= kStartTarget);
+    ReportFigure("Start-up to the first frame (median of " + std::to_string(runs) + ")",
+                 Format(t * 1e3, 0, " ms"), "<= 300 ms", t <= kStartTarget);
     ReportFigure("Start-up, the game's own share", Format(g * 1e3, 1, " ms"), "<= 50 ms", g <= kOwnTarget);
     return 0;
 }
 
 }  // namespace Fennel::Bench
 
-int main(int argc, char** argv) { return Fennel::Bench::Main(argc, argv); }
+int main(int argc, char** argv) {
+    return Fennel::Bench::Main(argc, argv);
+}

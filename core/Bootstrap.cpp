@@ -15,12 +15,19 @@ Bootstrap::Startup& ConfiguredStartup() {
 
 }  // namespace
 
-void Bootstrap::Configure(Startup startup) { ConfiguredStartup() = std::move(startup); }
-void Bootstrap::OnSystemsCreated(std::function<void()> hook) { ConfiguredStartup().onSystemsCreated = std::move(hook); }
-const Bootstrap::Startup& Bootstrap::Configured() { return ConfiguredStartup(); }
+void Bootstrap::Configure(Startup startup) {
+    ConfiguredStartup() = std::move(startup);
+}
+void Bootstrap::OnSystemsCreated(std::function<void()> hook) {
+    ConfiguredStartup().onSystemsCreated = std::move(hook);
+}
+const Bootstrap::Startup& Bootstrap::Configured() {
+    return ConfiguredStartup();
+}
 
 void Bootstrap::OnCreate() {
-    for (const auto& init : ConfiguredStartup().sdkInits) init();
+    for (const auto& init : ConfiguredStartup().sdkInits)
+        init();
     Singleton::Init();
 }
 

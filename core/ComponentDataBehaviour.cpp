@@ -4,8 +4,12 @@
 
 namespace Fennel {
 
-void ComponentDataBehaviour::OnCreate() { Singleton::Entities().AddEntity(this); }
+void ComponentDataBehaviour::OnCreate() {
+    Singleton::Entities().AddEntity(this);
+}
 
-void ComponentDataBehaviour::OnDestroy() { Singleton::Entities().RemoveEntity(this); }
+void ComponentDataBehaviour::OnDestroy() {
+    Singleton::Entities().RemoveEntity(this);
+}
 
 }  // namespace Fennel

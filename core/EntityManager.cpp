@@ -11,8 +11,10 @@ namespace Fennel {
 namespace detail {
 void ThrowSetChanged(const std::type_info& type) {
     const std::string name = Engine::DemangledName(type);
-    throw std::logic_error("the registered " + name + " set changed while it was walked; walk a copy "
-                           "(EntityManager::CopyComponents<" + name + ">) when the walk's steps may change it");
+    throw std::logic_error("the registered " + name +
+                           " set changed while it was walked; walk a copy "
+                           "(EntityManager::CopyComponents<" +
+                           name + ">) when the walk's steps may change it");
 }
 
 size_t TypeSlotOf(std::type_index type) {

@@ -83,7 +83,8 @@ public:
     template <class T>
     std::vector<T*>& CopyComponents(std::vector<T*>& out) const {
         out.clear();
-        for (T* item : GetComponents<T>()) out.push_back(item);
+        for (T* item : GetComponents<T>())
+            out.push_back(item);
         return out;
     }
     template <class T>
@@ -97,7 +98,8 @@ public:
     size_t Count() const {
         const Entry* e = Find(detail::TypeSlot<T>());
         size_t n = 0;
-        for (size_t i = 0; e && i < e->items.size(); ++i) n += e->items[i].Live() ? 1 : 0;
+        for (size_t i = 0; e && i < e->items.size(); ++i)
+            n += e->items[i].Live() ? 1 : 0;
         return n;
     }
     template <class T>
@@ -106,9 +108,7 @@ public:
     }
 
 private:
-    const Entry* Find(size_t slot) const {
-        return slot < entries_.size() ? entries_[slot].get() : nullptr;
-    }
+    const Entry* Find(size_t slot) const { return slot < entries_.size() ? entries_[slot].get() : nullptr; }
     Entry& Ensure(size_t slot);
     void Add(IComponentData* ptr, std::shared_ptr<IComponentData> owned);
 
@@ -134,7 +134,8 @@ public:
 
         private:
             void SkipDead() {
-                while (entry_ && index_ < entry_->items.size() && !entry_->items[index_].Live()) ++index_;
+                while (entry_ && index_ < entry_->items.size() && !entry_->items[index_].Live())
+                    ++index_;
             }
 
             const Entry* entry_;

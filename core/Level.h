@@ -15,11 +15,11 @@ class Car;
 
 class Level : public ComponentDataBehaviour {
 public:
-    int32_t ID = 0;                              // the level's number as reported to analytics
+    int32_t ID = 0;                                // the level's number as reported to analytics
     Engine::Ref<Engine::Transform> RotationPivot;  // its axes are the track's axes
     Engine::Ref<Engine::Transform> goalLine;       // a point on the goal line
-    float GoalDistance = 0.0f;                   // scene units, computed at creation
-    Engine::Ref<Car> carAtStartPos;              // the player's car at its start position
+    float GoalDistance = 0.0f;                     // scene units, computed at creation
+    Engine::Ref<Car> carAtStartPos;                // the player's car at its start position
 
     Engine::Vec3 Forward() const { return Pivot().Forward(); }
     Engine::Vec3 Up() const { return Pivot().Up(); }

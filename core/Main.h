@@ -5,8 +5,8 @@
 
 #include "core/ComponentDataBehaviour.h"
 #include "engine/math/Math.h"
-#include "engine/scene/Ref.h"
 #include "engine/scene/Fields.h"
+#include "engine/scene/Ref.h"
 #include "engine/scene/TemplateRef.h"
 #include "engine/time/FrameClock.h"
 
@@ -24,12 +24,12 @@ class Main : public ComponentDataBehaviour {
 public:
     // Played in turn where a block is attached to or removed from a car during a race.
     std::vector<Engine::Ref<Engine::ParticleEffect>> SpawnParticles;
-    Engine::Ref<Engine::ParticleEffect> UiPickupParticle;   // at the stock when a block is picked up
-    Engine::Ref<Engine::ParticleEffect> CrashParticle;      // where a car hits a crash area
+    Engine::Ref<Engine::ParticleEffect> UiPickupParticle;     // at the stock when a block is picked up
+    Engine::Ref<Engine::ParticleEffect> CrashParticle;        // where a car hits a crash area
     Engine::Ref<Engine::ParticleEffect> WaterSplashParticle;  // where a car enters or leaves water
     Engine::Ref<Engine::ParticleEffect> BlockDestroyExplosionParticle;  // where a block is destroyed
-    float dragToCameraOffset = 0.1f;  // scene units a dragged block is lifted toward the camera
-    float dragTimeScale = 0.3f;       // global time scale while a block is dragged outside the tutorial
+    float dragToCameraOffset = 0.1f;        // scene units a dragged block is lifted toward the camera
+    float dragTimeScale = 0.3f;             // global time scale while a block is dragged outside the tutorial
     Engine::Ref<Engine::Camera> GUICamera;  // turns pointer positions into rays onto the canvas
     std::vector<Engine::TemplateRef> LevelPrefabs;  // the levels in first-play order
     std::vector<Engine::Rgba> BackgroundColors;     // camera backgrounds cycled by level number

@@ -11,7 +11,8 @@ void MainUI::OnCreate() {
     using Click = Engine::Delegate<void()>;
     if (StartButton) StartButton->AddListener(Click::Bind<&Communicator<>::Invoke>(&e.OnStartButtonClicked));
     if (RetryButton) RetryButton->AddListener(Click::Bind<&Communicator<>::Invoke>(&e.OnRetryButtonClicked));
-    if (RetryButton2) RetryButton2->AddListener(Click::Bind<&Communicator<>::Invoke>(&e.OnRetryButtonClicked));
+    if (RetryButton2)
+        RetryButton2->AddListener(Click::Bind<&Communicator<>::Invoke>(&e.OnRetryButtonClicked));
     if (NextButton) NextButton->AddListener(Click::Bind<&Communicator<>::Invoke>(&e.OnNextButtonClicked));
 }
 

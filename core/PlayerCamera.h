@@ -13,7 +13,7 @@ namespace Fennel {
 
 class PlayerCamera : public ComponentDataBehaviour {
 public:
-    Engine::Vec3 offsetToCar{0.0f};     // camera position minus the car's, measured at each level load
+    Engine::Vec3 offsetToCar{0.0f};      // camera position minus the car's, measured at each level load
     Engine::Ref<Engine::Camera> Camera;  // the camera on the same object, set at creation
     Engine::Vec3 InitialPosition{0.0f};  // world position at creation
     Engine::Quat InitialRotation{1.0f, 0.0f, 0.0f, 0.0f};  // world rotation at creation

@@ -62,7 +62,8 @@ void World::LateUpdateWorld() {
 }
 
 void World::DestroyWorld() {
-    for (const auto& s : systems) s->OnDestroy();
+    for (const auto& s : systems)
+        s->OnDestroy();
     updateSystems.clear();
     fixedUpdateSystems.clear();
     lateUpdateSystems.clear();

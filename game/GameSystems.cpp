@@ -21,20 +21,13 @@ namespace Fennel {
 std::vector<SystemType> GameSystems() {
     // Start-up order: it fixes the order of the listeners on every channel.
     return {
-        SystemType::Of<GameRuleSystem>(),
-        SystemType::Of<BlockDragSystem>(),
-        SystemType::Of<AssembleSystem>(),
-        SystemType::Of<Canvas3DUISystem>(),
-        SystemType::Of<SaveDataSystem>(),
-        SystemType::Of<SpawnEffectSystem>(),
-        SystemType::Of<CarMovementSystem>(),
-        SystemType::Of<CameraFollowSystem>(),
-        SystemType::Of<BlockPickupSystem>(),
-        SystemType::Of<CarCrashSystem>(),
-        SystemType::Of<AISystem>(),
-        SystemType::Of<UISystem>(),
-        SystemType::Of<ProgressBarSystem>(),
-        SystemType::Of<BackgroundVariationSystem>(),
+        SystemType::Of<GameRuleSystem>(),    SystemType::Of<BlockDragSystem>(),
+        SystemType::Of<AssembleSystem>(),    SystemType::Of<Canvas3DUISystem>(),
+        SystemType::Of<SaveDataSystem>(),    SystemType::Of<SpawnEffectSystem>(),
+        SystemType::Of<CarMovementSystem>(), SystemType::Of<CameraFollowSystem>(),
+        SystemType::Of<BlockPickupSystem>(), SystemType::Of<CarCrashSystem>(),
+        SystemType::Of<AISystem>(),          SystemType::Of<UISystem>(),
+        SystemType::Of<ProgressBarSystem>(), SystemType::Of<BackgroundVariationSystem>(),
         SystemType::Of<VibrationSystem>(),
     };
 }

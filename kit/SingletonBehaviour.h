@@ -23,7 +23,8 @@ public:
             Engine::Scene* scene = Engine::Scene::Active();
             instance = scene ? scene->FindObjectOfType<T>() : nullptr;
             if (!instance) {
-                Engine::Log::Error(FullTypeName(Engine::TypeName<T>()) + "をアタッチしているシーンオブジェクトがありません");
+                Engine::Log::Error(FullTypeName(Engine::TypeName<T>()) +
+                                   "をアタッチしているシーンオブジェクトがありません");
             }
         }
         return instance.Get();

@@ -4,6 +4,8 @@
 
 namespace CommonFennelHC {
 
-void SystemReviewDialog::Show() { Engine::Log::Info("ストアレビューダイアログ表示処理を実行"); }
+void SystemReviewDialog::Show() {
+    Engine::Log::Info("ストアレビューダイアログ表示処理を実行");
+}
 
 }  // namespace CommonFennelHC

@@ -10,8 +10,8 @@ namespace CommonFennelHC {
 void TargetFpsControl::SetTargetFps(int frameCount, bool isVsync) {
     Engine::FrameRate::SetTarget(frameCount);
     Engine::FrameRate::SetVSyncCount(isVsync ? 1 : 0);
-    Engine::Log::Info("目標フレームレート:" + std::to_string(Engine::FrameRate::Target()) + "  (垂直同期:" +
-                      std::to_string(Engine::FrameRate::VSyncCount()) + ")");
+    Engine::Log::Info("目標フレームレート:" + std::to_string(Engine::FrameRate::Target()) +
+                      "  (垂直同期:" + std::to_string(Engine::FrameRate::VSyncCount()) + ")");
 }
 
 void TargetFpsControl::FixTargetFrameRateForDebug(int frameCount) {

@@ -11,8 +11,12 @@ public:
         p.x = x;
         t.SetLocalPosition(p);
     }
-    static void SetLocalPosition(Engine::Transform& t, float x, float y, float z) { t.SetLocalPosition({x, y, z}); }
-    static void AddLocalPositionX(Engine::Transform& t, float x) { SetLocalPositionX(t, t.LocalPosition().x + x); }
+    static void SetLocalPosition(Engine::Transform& t, float x, float y, float z) {
+        t.SetLocalPosition({x, y, z});
+    }
+    static void AddLocalPositionX(Engine::Transform& t, float x) {
+        SetLocalPositionX(t, t.LocalPosition().x + x);
+    }
 };
 
 }  // namespace CommonFennelHC

@@ -7,9 +7,12 @@ namespace {
 
 constexpr const char* kEventTag = "ProgressionEvent";
 
-std::string LogLine(Engine::ProgressionStatus status, const std::vector<std::string>& phases, const int* score) {
-    std::string line = std::string("+++ ") + kEventTag + " status:" + Engine::ProgressionStatusName(status) + " phase:";
-    for (size_t i = 0; i < phases.size(); ++i) line += (i ? " " : "") + phases[i];
+std::string LogLine(Engine::ProgressionStatus status, const std::vector<std::string>& phases,
+                    const int* score) {
+    std::string line =
+        std::string("+++ ") + kEventTag + " status:" + Engine::ProgressionStatusName(status) + " phase:";
+    for (size_t i = 0; i < phases.size(); ++i)
+        line += (i ? " " : "") + phases[i];
     if (score) line += " score:" + std::to_string(*score);
     return line;
 }
@@ -35,7 +38,8 @@ void SDKManagerAnalytics::Init() {
     if (settings && settings->IsActiveInHierarchy()) {
         Engine::AnalyticsSdk::Get().Initialize();
     } else {
-        Engine::Log::Error(std::string(Engine::AnalyticsSdk::SettingsObjectName) + " ゲームオブジェクトが未作成");
+        Engine::Log::Error(std::string(Engine::AnalyticsSdk::SettingsObjectName) +
+                           " ゲームオブジェクトが未作成");
     }
 }
 

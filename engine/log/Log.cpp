@@ -20,9 +20,12 @@ LogState& State() {
 
 const char* Prefix(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "[info] ";
-        case LogLevel::Warning: return "[warning] ";
-        case LogLevel::Error: return "[error] ";
+        case LogLevel::Info:
+            return "[info] ";
+        case LogLevel::Warning:
+            return "[warning] ";
+        case LogLevel::Error:
+            return "[error] ";
     }
     return "";
 }
@@ -46,13 +49,25 @@ void Log::Write(LogLevel level, std::string_view raw) {
     }
 }
 
-void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
-void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
-void Log::SetStderrLevel(LogLevel level) { State().stderrLevel = level; }
-void Log::SetStderrEnabled(bool enabled) { State().stderrEnabled = enabled; }
+void Log::Info(std::string_view text) {
+    Write(LogLevel::Info, text);
+}
+void Log::Warning(std::string_view text) {
+    Write(LogLevel::Warning, text);
+}
+void Log::Error(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
+void Log::SetStderrLevel(LogLevel level) {
+    State().stderrLevel = level;
+}
+void Log::SetStderrEnabled(bool enabled) {
+    State().stderrEnabled = enabled;
+}
 
-LogCapture::LogCapture() : previous_(State().capture) { State().capture = this; }
+LogCapture::LogCapture() : previous_(State().capture) {
+    State().capture = this;
+}
 
 LogCapture::~LogCapture() {
     // Captures are scoped, so the one closing is the innermost.

@@ -76,7 +76,9 @@ Vec3 ToEuler(const Quat& q) {
     return {pitch * kRadToDeg, wrap(yaw * kRadToDeg), wrap(roll * kRadToDeg)};
 }
 
-int32_t RoundHalfEven(float value) { return static_cast<int32_t>(std::nearbyint(value)); }
+int32_t RoundHalfEven(float value) {
+    return static_cast<int32_t>(std::nearbyint(value));
+}
 
 Quat FromToRotation(Vec3 from, Vec3 to) {
     Vec3 a = SafeNormalize(from);

@@ -33,7 +33,9 @@ inline constexpr float kPi = 3.14159265358979323846f;
 inline constexpr float kDegToRad = kPi / 180.0f;
 inline constexpr float kRadToDeg = 180.0f / kPi;
 
-inline Quat IdentityQuat() { return Quat(1.0f, 0.0f, 0.0f, 0.0f); }
+inline Quat IdentityQuat() {
+    return Quat(1.0f, 0.0f, 0.0f, 0.0f);
+}
 
 // The rotation whose forward axis is `forward` and whose up axis is `up` made
 // perpendicular to it. A zero forward gives the identity; an up parallel to the
@@ -54,7 +56,9 @@ Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees);
 // the rotation is Ry(yaw) * Rx(pitch) * Rz(roll). Positive pitch lowers the
 // nose; yaw 90 faces world +x.
 Quat FromEuler(float pitch, float yaw, float roll);
-inline Quat FromEuler(Vec3 degrees) { return FromEuler(degrees.x, degrees.y, degrees.z); }
+inline Quat FromEuler(Vec3 degrees) {
+    return FromEuler(degrees.x, degrees.y, degrees.z);
+}
 // The inverse of FromEuler, with pitch in -90..90 and yaw and roll in 0..360.
 Vec3 ToEuler(const Quat& q);
 
@@ -64,9 +68,15 @@ int32_t RoundHalfEven(float value);
 // Shortest rotation taking direction `from` onto direction `to`.
 Quat FromToRotation(Vec3 from, Vec3 to);
 
-inline float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-inline Vec3 Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * Clamp01(t); }
+inline float Clamp01(float v) {
+    return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+}
+inline float Lerp(float a, float b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
+inline Vec3 Lerp(Vec3 a, Vec3 b, float t) {
+    return a + (b - a) * Clamp01(t);
+}
 
 // Unit vector, or zero for a vector too short to normalise.
 Vec3 SafeNormalize(Vec3 v);

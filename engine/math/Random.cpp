@@ -33,11 +33,15 @@ State& Shared() {
     return state;
 }
 
-uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+uint32_t Rotl(uint32_t x, int k) {
+    return (x << k) | (x >> (32 - k));
+}
 
 }  // namespace
 
-void Random::Seed(uint64_t seed) { Shared() = MakeState(seed); }
+void Random::Seed(uint64_t seed) {
+    Shared() = MakeState(seed);
+}
 
 uint32_t Random::Next() {
     uint32_t* s = Shared().s;
@@ -65,7 +69,9 @@ float Random::Value() {
     return static_cast<float>(Next() >> 8) / 16777215.0f;
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * Value();
+}
 
 Vec3 Random::OnUnitSphere() {
     // Uniform z and angle give a uniform point on the sphere (Archimedes).

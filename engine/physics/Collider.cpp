@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
-#include <utility>
 #include <stdexcept>
+#include <utility>
 
 namespace Engine {
 namespace {

@@ -37,7 +37,8 @@ ContactTracker::ContactTracker() {
     exits_.reserve(kTypicalCalls);
     enters_.reserve(kTypicalCalls);
     collisionCalls_.resize(kTypicalCalls);
-    for (CollisionCall& call : collisionCalls_) call.record.contacts.reserve(kTypicalContacts);
+    for (CollisionCall& call : collisionCalls_)
+        call.record.contacts.reserve(kTypicalContacts);
 }
 
 void ContactTracker::Collect(BulletWorld& bullet, const PhysicsWorld& world) {

@@ -57,7 +57,8 @@ void PairTracker::Finish() {
     });
     order_.clear();
     for (const Run& run : runs_) {
-        for (uint32_t i = run.begin; i < run.end; ++i) order_.push_back(i);
+        for (uint32_t i = run.begin; i < run.end; ++i)
+            order_.push_back(i);
     }
 
     for (uint32_t i = 0; i < order_.size();) {
@@ -83,11 +84,12 @@ void PairTracker::Finish() {
         const Group& group = groups_[g];
         if (!group.keep) continue;
         const Entry& e = entries_[order_[group.begin]];
-        nextLive_.push_back({e.key, Ref<Component>::FromHandle(e.handleA, e.a), Ref<Component>::FromHandle(e.handleB, e.b)});
+        nextLive_.push_back(
+            {e.key, Ref<Component>::FromHandle(e.handleA, e.a), Ref<Component>::FromHandle(e.handleB, e.b)});
         if (group.isNew) {
-            started_.push_back(
-                {Ref<Component>::FromHandle(e.handleA, e.a), Ref<Component>::FromHandle(e.handleB, e.b), group.begin,
-                 group.end - group.begin});
+            started_.push_back({Ref<Component>::FromHandle(e.handleA, e.a),
+                                Ref<Component>::FromHandle(e.handleB, e.b), group.begin,
+                                group.end - group.begin});
         }
     }
 

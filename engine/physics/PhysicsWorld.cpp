@@ -92,8 +92,10 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene) {
     bullet_ = std::make_unique<BulletWorld>(*this);
     contacts_ = std::make_unique<ContactTracker>();
     // Room for the loose bodies of wrecks, which come during play.
-    for (auto* list : {&bodies_, &newBodies_, &massDirty_, &creating_, &writeOrder_}) list->reserve(kBodyRoom);
-    for (auto* list : {&statics_, &pending_, &placing_, &below_}) list->reserve(kBodyRoom);
+    for (auto* list : {&bodies_, &newBodies_, &massDirty_, &creating_, &writeOrder_})
+        list->reserve(kBodyRoom);
+    for (auto* list : {&statics_, &pending_, &placing_, &below_})
+        list->reserve(kBodyRoom);
     writeSort_.reserve(kBodyRoom);
     Worlds().push_back(this);
     if (g_active == nullptr) g_active = this;

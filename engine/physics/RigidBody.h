@@ -140,8 +140,8 @@ private:
     std::unique_ptr<btRigidBody> body_;
     // From the block pool: bodies and their lists are made mid-race (a wreck).
     using ColliderList = std::vector<Collider*, PoolAllocator<Collider*>>;
-    ColliderList colliders_;  // every registered collider it owns, in registration order
-    ColliderList children_;   // those in the compound, by child index
+    ColliderList colliders_;            // every registered collider it owns, in registration order
+    ColliderList children_;             // those in the compound, by child index
     mutable uint32_t childLayers_ = 0;  // ChildLayers() as of childLayersAt_
     mutable uint64_t childLayersAt_ = 0;
     mutable bool childLayersDirty_ = true;

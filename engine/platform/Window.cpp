@@ -28,10 +28,12 @@ void StartVideo(bool offscreen) {
     // was chosen on purpose through SDL_VIDEODRIVER).
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string chosen = driver ? driver : "";
-    if (!offscreen && SDL_getenv("SDL_VIDEODRIVER") == nullptr && (chosen == "offscreen" || chosen == "dummy")) {
+    if (!offscreen && SDL_getenv("SDL_VIDEODRIVER") == nullptr &&
+        (chosen == "offscreen" || chosen == "dummy")) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        throw std::runtime_error("there is no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set, "
-                                 "or no display server answers)");
+        throw std::runtime_error(
+            "there is no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set, "
+            "or no display server answers)");
     }
     // The library is chosen for the profile asked for when it loads: asking for
     // ES first makes SDL take EGL where the X server's GLX has no ES profile (Xvfb).

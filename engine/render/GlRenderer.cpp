@@ -56,8 +56,8 @@ bool WhiteWithAlpha(const Image& img) {
 void UploadLevel(GLint level, const Image& img, bool alphaOnly, std::vector<uint8_t>& alpha) {
     if (!alphaOnly || img.channels == 1) {
         const bool one = img.channels == 1;
-        glTexImage2D(GL_TEXTURE_2D, level, one ? GL_R8 : GL_RGBA8, img.width, img.height, 0, one ? GL_RED : GL_RGBA,
-                     GL_UNSIGNED_BYTE, img.rgba.data());
+        glTexImage2D(GL_TEXTURE_2D, level, one ? GL_R8 : GL_RGBA8, img.width, img.height, 0,
+                     one ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
         return;
     }
     alpha.resize(img.rgba.size() / 4);
@@ -471,7 +471,8 @@ bool GlRenderer::UseMultisampleTarget() {
     // The window's own colour format, so that the resolve may copy straight into it.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     GLint alphaBits = 0;
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alphaBits);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE,
+                                          &alphaBits);
     GLint most = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &most);
     const GLsizei samples = std::min<GLsizei>(samples_, most);
@@ -489,8 +490,8 @@ bool GlRenderer::UseMultisampleTarget() {
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (samples < 1 || !complete || glGetError() != GL_NO_ERROR) {
-        Log::Warning("antialiasing is off: the driver has no multisampled target of " + std::to_string(samples_) +
-                     " samples");
+        Log::Warning("antialiasing is off: the driver has no multisampled target of " +
+                     std::to_string(samples_) + " samples");
         multisampleFailed_ = true;
         multisampleFramebuffer_ = {};
         return false;
@@ -512,7 +513,8 @@ void GlRenderer::Resolve() {
     // Once per target: whether the driver takes this copy into the window's format.
     resolveChecked_ = true;
     if (glGetError() != GL_NO_ERROR) {
-        Log::Warning("antialiasing is off: the driver cannot resolve the multisampled target into the window");
+        Log::Warning(
+            "antialiasing is off: the driver cannot resolve the multisampled target into the window");
         multisampleFailed_ = true;
     }
 }

@@ -100,7 +100,7 @@ private:
     int samples_ = 0;
     bool multisampleFailed_ = false;
     bool resolveChecked_ = false;  // the first resolve into the window was checked
-    GLuint target_ = 0;  // the framebuffer this frame draws into
+    GLuint target_ = 0;            // the framebuffer this frame draws into
     Gl::Framebuffer multisampleFramebuffer_;
     Gl::Renderbuffer multisampleColour_, multisampleDepth_;
     int multisampleWidth_ = 0, multisampleHeight_ = 0;

@@ -28,7 +28,8 @@ Image Image::HalfSize() const {
             const uint8_t* c = Pixel(x0, y1);
             const uint8_t* d = Pixel(x1, y1);
             uint8_t* out = half.Pixel(x, y);
-            for (int i = 0; i < channels; ++i) out[i] = static_cast<uint8_t>((a[i] + b[i] + c[i] + d[i] + 2) / 4);
+            for (int i = 0; i < channels; ++i)
+                out[i] = static_cast<uint8_t>((a[i] + b[i] + c[i] + d[i] + 2) / 4);
         }
     }
     return half;
@@ -50,8 +51,9 @@ Image Image::Filled(int width, int height, uint8_t r, uint8_t g, uint8_t b, uint
 
 Image Image::Coverage(int width, int height, std::vector<uint8_t> alpha) {
     if (alpha.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) {
-        throw std::invalid_argument("coverage image of " + std::to_string(width) + "x" + std::to_string(height) +
-                                    " given " + std::to_string(alpha.size()) + " bytes");
+        throw std::invalid_argument("coverage image of " + std::to_string(width) + "x" +
+                                    std::to_string(height) + " given " + std::to_string(alpha.size()) +
+                                    " bytes");
     }
     Image img;
     img.width = width;
@@ -76,15 +78,16 @@ void Image::FlipVertically() {
 Image LoadImageFile(const std::string& path, std::string* error) {
     std::string bytes, why;
     if (path.empty()) why = "no file";
-    if (why.empty() && !ReadInputFile(path, kMaxBinaryFileBytes, bytes, why) && why.empty()) why = "the file cannot be read";
+    if (why.empty() && !ReadInputFile(path, kMaxBinaryFileBytes, bytes, why) && why.empty())
+        why = "the file cannot be read";
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
     const int size = static_cast<int>(bytes.size());
     int w = 0, h = 0, channels = 0;
     if (why.empty() && !stbi_info_from_memory(data, size, &w, &h, &channels)) why = stbi_failure_reason();
     // Decoding a picture allocates width x height x 4 bytes: no more than a big texture's worth.
     if (why.empty() && (w > kMaxImageSide || h > kMaxImageSide)) {
-        why = std::to_string(w) + "x" + std::to_string(h) + " pixels; at most " + std::to_string(kMaxImageSide) +
-              " a side are read";
+        why = std::to_string(w) + "x" + std::to_string(h) + " pixels; at most " +
+              std::to_string(kMaxImageSide) + " a side are read";
     }
     stbi_uc* pixels = why.empty() ? stbi_load_from_memory(data, size, &w, &h, &channels, 4) : nullptr;
     if (pixels == nullptr) {

@@ -16,7 +16,9 @@ struct Image {
 
     bool Empty() const { return width == 0 || height == 0; }
     uint8_t* Pixel(int x, int y) { return &rgba[(static_cast<size_t>(y) * width + x) * channels]; }
-    const uint8_t* Pixel(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * channels]; }
+    const uint8_t* Pixel(int x, int y) const {
+        return &rgba[(static_cast<size_t>(y) * width + x) * channels];
+    }
 
     static Image Filled(int width, int height, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
     // White of the given alpha, one byte a pixel: a quarter of the memory of RGBA.

@@ -5,7 +5,6 @@
 
 #include "engine/math/Math.h"
 #include "engine/scene/Fields.h"
-#include "engine/scene/Fields.h"
 
 #include <cstdint>
 #include <vector>

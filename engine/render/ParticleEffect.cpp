@@ -27,9 +27,10 @@ void ParticleEffect::OnEdited() {
     // succession, as one effect serves every pickup, and the stream), so that
     // playing during a race allocates nothing.
     constexpr size_t kBurstsAlive = 4;
-    const float stream = std::max(rate, 0.0f) * std::max(lifetime, 0.0f) * (1.0f + std::clamp(lifetimeSpread, 0.0f, 1.0f));
-    const size_t expected =
-        kBurstsAlive * static_cast<size_t>(std::max(burstCount, 0)) + static_cast<size_t>(std::ceil(stream)) + 1;
+    const float stream =
+        std::max(rate, 0.0f) * std::max(lifetime, 0.0f) * (1.0f + std::clamp(lifetimeSpread, 0.0f, 1.0f));
+    const size_t expected = kBurstsAlive * static_cast<size_t>(std::max(burstCount, 0)) +
+                            static_cast<size_t>(std::ceil(stream)) + 1;
     particles_.reserve(std::min(expected, static_cast<size_t>(std::max(0, maxParticles))));
 }
 
@@ -73,7 +74,8 @@ void ParticleEffect::Emit(int count) {
     Quat turn = worldSpace ? t.Rotation() : IdentityQuat();
     float cosMax = std::cos(std::clamp(coneAngle, 0.0f, 180.0f) * kDegToRad);
     // Room for all at the first emission: no growing while the effect plays.
-    if (count > 0 && particles_.capacity() == 0) particles_.reserve(static_cast<size_t>(std::max(0, maxParticles)));
+    if (count > 0 && particles_.capacity() == 0)
+        particles_.reserve(static_cast<size_t>(std::max(0, maxParticles)));
     for (int i = 0; i < count && particles_.size() < static_cast<size_t>(std::max(0, maxParticles)); ++i) {
         // A direction uniformly spread over the cone's cap around up.
         float cosA = 1.0f - NextFloat() * (1.0f - cosMax);

@@ -25,8 +25,12 @@ int Screen::Height() {
     return S().height;
 }
 
-Vec4 Screen::SafeArea() { return S().safeArea; }
-void Screen::SetSafeArea(Vec4 area) { S().safeArea = area; }
+Vec4 Screen::SafeArea() {
+    return S().safeArea;
+}
+void Screen::SetSafeArea(Vec4 area) {
+    S().safeArea = area;
+}
 
 void Screen::SetSize(int width, int height) {
     S().width = std::max(1, width);

@@ -28,7 +28,8 @@ void TrailEffect::Push(Point p) {
         // Full: unrolled into a ring twice the size.
         std::vector<Point> larger;
         larger.reserve(std::max<size_t>(16, 2 * ring_.size()));
-        for (size_t i = 0; i < count_; ++i) larger.push_back(At(i));
+        for (size_t i = 0; i < count_; ++i)
+            larger.push_back(At(i));
         larger.resize(larger.capacity());
         ring_ = std::move(larger);
         first_ = 0;

@@ -38,9 +38,12 @@ bool RoutineScheduler::Ready(const Routine::promise_type& p) const {
     if (frame <= p.waitFrame) return false;
     switch (p.wait) {
         case WaitKind::None:
-        case WaitKind::NextFrame: return true;
-        case WaitKind::Scaled: return Time::ScaledTime() + kWaitSlack >= p.waitUntil;
-        case WaitKind::Realtime: return Time::RealTime() + kWaitSlack >= p.waitUntil;
+        case WaitKind::NextFrame:
+            return true;
+        case WaitKind::Scaled:
+            return Time::ScaledTime() + kWaitSlack >= p.waitUntil;
+        case WaitKind::Realtime:
+            return Time::RealTime() + kWaitSlack >= p.waitUntil;
     }
     return true;
 }
@@ -113,8 +116,9 @@ void RoutineScheduler::Finish(Entry& e) {
 
 void RoutineScheduler::Compact() {
     if (!needsCompact_ || inPass_ || depth_ > 0) return;
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.finished; }),
-                   entries_.end());
+    entries_.erase(
+        std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.finished; }),
+        entries_.end());
     needsCompact_ = false;
 }
 
@@ -153,7 +157,8 @@ void RoutineScheduler::ResumeAll() {
     for (size_t i = 0; i < n; ++i) {
         if (entries_[i].finished) continue;
         Routine::Handle leaf = entries_[i].root;
-        while (leaf.promise().child) leaf = leaf.promise().child;
+        while (leaf.promise().child)
+            leaf = leaf.promise().child;
         if (!Ready(leaf.promise())) continue;
         Step(i, leaf);
     }
@@ -163,7 +168,8 @@ void RoutineScheduler::ResumeAll() {
 
 size_t RoutineScheduler::Count() const {
     size_t n = 0;
-    for (const Entry& e : entries_) n += e.finished ? 0 : 1;
+    for (const Entry& e : entries_)
+        n += e.finished ? 0 : 1;
     return n;
 }
 

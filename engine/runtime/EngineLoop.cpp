@@ -22,7 +22,8 @@ void EngineLoop::RunFrame(double realDelta) {
 }
 
 void EngineLoop::RunFrames(uint64_t frames, double frameDelta) {
-    for (uint64_t i = 0; i < frames; ++i) RunFrame(frameDelta);
+    for (uint64_t i = 0; i < frames; ++i)
+        RunFrame(frameDelta);
 }
 
 }  // namespace Engine

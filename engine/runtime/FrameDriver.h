@@ -4,8 +4,8 @@
 //   EngineLoop::RunFrame, whose render stage draws the cameras and the UI.
 // The driver takes over the loop's render hook.
 
-#include "engine/runtime/EngineLoop.h"
 #include "engine/render/OverlayBatch.h"
+#include "engine/runtime/EngineLoop.h"
 #include "engine/ui/PointerDispatcher.h"
 
 #include <cstdint>

@@ -43,7 +43,9 @@ Runtime::~Runtime() {
     AppLifecycle::RemoveListener(Delegate<void(bool)>::Bind<&Runtime::OnApplicationPause>(this));
 }
 
-void Runtime::OnApplicationPause(bool paused) { scene_.BroadcastApplicationPause(paused); }
+void Runtime::OnApplicationPause(bool paused) {
+    scene_.BroadcastApplicationPause(paused);
+}
 
 bool Runtime::LoadScene(const std::string& resourcePath) {
     const Template* t = TemplateLibrary::Global().Load(resourcePath);

@@ -1,12 +1,12 @@
 #include "engine/runtime/WindowHost.h"
 
-#include "engine/runtime/EngineLoop.h"
 #include "engine/log/Log.h"
 #include "engine/platform/AppLifecycle.h"
 #include "engine/platform/EventPump.h"
 #include "engine/render/Screen.h"
-#include "engine/time/FrameRate.h"
+#include "engine/runtime/EngineLoop.h"
 #include "engine/runtime/FrameDriver.h"
+#include "engine/time/FrameRate.h"
 
 #include <SDL2/SDL.h>
 

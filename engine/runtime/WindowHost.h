@@ -61,6 +61,7 @@ struct CaptureOptions {
     std::string path;
 };
 class EngineLoop;
-[[nodiscard]] bool CaptureFrames(EngineLoop& loop, const CaptureOptions& options, std::string* error = nullptr);
+[[nodiscard]] bool CaptureFrames(EngineLoop& loop, const CaptureOptions& options,
+                                 std::string* error = nullptr);
 
 }  // namespace Engine

@@ -5,10 +5,16 @@
 
 namespace Engine {
 
-Transform& Component::GetTransform() const { return object_->GetTransform(); }
-Scene& Component::GetScene() const { return object_->GetScene(); }
+Transform& Component::GetTransform() const {
+    return object_->GetTransform();
+}
+Scene& Component::GetScene() const {
+    return object_->GetScene();
+}
 
-bool Component::IsActiveAndEnabled() const { return Live(); }
+bool Component::IsActiveAndEnabled() const {
+    return Live();
+}
 
 TypeKey Component::ExactType() const {
     const HandleTable::Slot* slot = HandleTable::Find(handle_);
@@ -21,15 +27,31 @@ void Component::SetEnabled(bool enabled) {
     GetScene().EnabledChanged(*this);
 }
 
-RoutineHandle Component::StartRoutine(Routine routine) { return GetScene().Routines().Start(*this, std::move(routine)); }
-void Component::StopRoutine(RoutineHandle handle) { GetScene().Routines().Stop(handle); }
-void Component::StopAllRoutines() { GetScene().Routines().StopAllHostedBy(*this); }
+RoutineHandle Component::StartRoutine(Routine routine) {
+    return GetScene().Routines().Start(*this, std::move(routine));
+}
+void Component::StopRoutine(RoutineHandle handle) {
+    GetScene().Routines().Stop(handle);
+}
+void Component::StopAllRoutines() {
+    GetScene().Routines().StopAllHostedBy(*this);
+}
 
-Handle HandleOf(const Component* component) { return component->GetHandle(); }
-Handle HandleOf(const SceneObject* object) { return object->GetHandle(); }
-Handle HandleOf(const Transform* transform) { return transform->Object().GetHandle(); }
-Transform* TransformOf(SceneObject* object) { return &object->GetTransform(); }
+Handle HandleOf(const Component* component) {
+    return component->GetHandle();
+}
+Handle HandleOf(const SceneObject* object) {
+    return object->GetHandle();
+}
+Handle HandleOf(const Transform* transform) {
+    return transform->Object().GetHandle();
+}
+Transform* TransformOf(SceneObject* object) {
+    return &object->GetTransform();
+}
 
-void ThrowMissingReference(const char* what) { throw std::logic_error(std::string("missing reference: ") + what); }
+void ThrowMissingReference(const char* what) {
+    throw std::logic_error(std::string("missing reference: ") + what);
+}
 
 }  // namespace Engine

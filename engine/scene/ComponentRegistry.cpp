@@ -52,7 +52,8 @@ private:
 
 }  // namespace
 
-void ComponentRegistry::CheckFieldNames(const std::string& typeName, const std::function<void(FieldVisitor&)>& visit) {
+void ComponentRegistry::CheckFieldNames(const std::string& typeName,
+                                        const std::function<void(FieldVisitor&)>& visit) {
     NameCollector collector;
     visit(collector);
     for (const std::string& n : collector.names) {

@@ -30,9 +30,8 @@ struct ComponentType {
     template <class Exact, class Base>
     ComponentType& AlsoAs() {
         static_assert(std::is_base_of_v<Base, Exact>);
-        bases.emplace_back(TypeKeyOf<Base>(), [](void* self) -> void* {
-            return static_cast<Base*>(static_cast<Exact*>(self));
-        });
+        bases.emplace_back(TypeKeyOf<Base>(),
+                           [](void* self) -> void* { return static_cast<Base*>(static_cast<Exact*>(self)); });
         return *this;
     }
 };

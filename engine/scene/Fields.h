@@ -40,7 +40,9 @@ struct EnumNames;
 class FieldVisitor;
 
 template <class T>
-concept FieldRecord = requires(T& t, FieldVisitor& v) { t.Fields(v); };
+concept FieldRecord = requires(T& t, FieldVisitor& v) {
+    t.Fields(v);
+};
 
 // The values a number field may take, both ends included: v("Row", Row, Within<int32_t>{1, 64}).
 // The loader refuses a value outside them with the field's JSON pointer.
@@ -156,7 +158,8 @@ private:
         size_t n = list.size();
         if (!BeginList(name, n)) return;
         if (Reading()) list.resize(n);
-        for (size_t i = 0; i < n; ++i) Field(nullptr, list[i]);
+        for (size_t i = 0; i < n; ++i)
+            Field(nullptr, list[i]);
         EndList();
     }
 
@@ -164,7 +167,8 @@ private:
     void Field(const char* name, std::array<T, N>& list) {
         size_t n = N;
         if (!BeginList(name, n)) return;
-        for (size_t i = 0; i < N && i < n; ++i) Field(nullptr, list[i]);
+        for (size_t i = 0; i < N && i < n; ++i)
+            Field(nullptr, list[i]);
         EndList();
     }
 

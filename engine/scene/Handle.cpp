@@ -17,7 +17,9 @@ Table& GetTable() {
 
 }  // namespace
 
-std::vector<HandleTable::Slot>& HandleTable::Slots() { return GetTable().slots; }
+std::vector<HandleTable::Slot>& HandleTable::Slots() {
+    return GetTable().slots;
+}
 
 Handle HandleTable::Allocate(void* self, SceneObject* object, TypeKey type) {
     Table& t = GetTable();
@@ -46,6 +48,8 @@ void HandleTable::Release(Handle handle) {
     --t.live;
 }
 
-size_t HandleTable::LiveCount() { return GetTable().live; }
+size_t HandleTable::LiveCount() {
+    return GetTable().live;
+}
 
 }  // namespace Engine

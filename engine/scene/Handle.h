@@ -22,9 +22,9 @@ class HandleTable {
 public:
     struct Slot {
         uint32_t generation = 1;
-        void* self = nullptr;            // the entity, as a pointer to its exact type
-        SceneObject* object = nullptr;   // the scene object it is, or belongs to
-        TypeKey type = nullptr;          // its exact type
+        void* self = nullptr;           // the entity, as a pointer to its exact type
+        SceneObject* object = nullptr;  // the scene object it is, or belongs to
+        TypeKey type = nullptr;         // its exact type
     };
 
     static Handle Allocate(void* self, SceneObject* object, TypeKey type);
@@ -32,7 +32,8 @@ public:
 
     static bool Alive(Handle handle) {
         const std::vector<Slot>& s = Slots();
-        return handle.index != 0 && handle.index < s.size() && s[handle.index].generation == handle.generation;
+        return handle.index != 0 && handle.index < s.size() &&
+               s[handle.index].generation == handle.generation;
     }
     // Slot of a live handle, or null.
     static const Slot* Find(Handle handle) { return Alive(handle) ? &Slots()[handle.index] : nullptr; }

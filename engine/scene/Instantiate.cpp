@@ -7,15 +7,16 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <set>
+#include <sstream>
 
 namespace Engine {
 namespace {
 
 void LogErrors(const std::string& what, const std::vector<std::string>& errors) {
     Log::Error(what + " (" + std::to_string(errors.size()) + (errors.size() == 1 ? " error)" : " errors)"));
-    for (const std::string& e : errors) Log::Error("  " + e);
+    for (const std::string& e : errors)
+        Log::Error("  " + e);
 }
 
 // Builds, fills and activates; on any error builds nothing.
@@ -98,7 +99,8 @@ void FindComponents(Json& object, const std::string& type, std::vector<Json*>& f
         }
     }
     if (auto ch = object.find("children"); ch != object.end() && ch->is_array()) {
-        for (Json& child : *ch) FindComponents(child, type, found);
+        for (Json& child : *ch)
+            FindComponents(child, type, found);
     }
 }
 
@@ -117,7 +119,8 @@ bool WriteComponentFields(const std::string& file, const std::string& componentT
         return false;
     }
     std::vector<Json*> found;
-    for (Json& root : doc["objects"]) FindComponents(root, componentType, found);
+    for (Json& root : doc["objects"])
+        FindComponents(root, componentType, found);
     if (found.size() != 1) {
         error = file + ": " + std::to_string(found.size()) + " components of type " + componentType +
                 " (exactly one is needed)";
@@ -126,7 +129,8 @@ bool WriteComponentFields(const std::string& file, const std::string& componentT
     Json written = Json::object();
     JsonFieldWriter writer(written);
     fields(writer);
-    for (auto it = written.begin(); it != written.end(); ++it) (*found[0])[it.key()] = it.value();
+    for (auto it = written.begin(); it != written.end(); ++it)
+        (*found[0])[it.key()] = it.value();
     std::string tmp = file + ".tmp";
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
@@ -150,16 +154,19 @@ namespace {
 class TreeWriter {
 public:
     explicit TreeWriter(const std::vector<SceneObject*>& roots) : roots_(roots) {
-        for (SceneObject* r : roots_) Number(*r);
+        for (SceneObject* r : roots_)
+            Number(*r);
     }
 
     Json Write() {
         // First pass finds what is referred to; the second writes ids for those.
         Json scratch = Json::array();
-        for (SceneObject* r : roots_) scratch.push_back(Object(*r));
+        for (SceneObject* r : roots_)
+            scratch.push_back(Object(*r));
         writingIds_ = true;
         Json objects = Json::array();
-        for (SceneObject* r : roots_) objects.push_back(Object(*r));
+        for (SceneObject* r : roots_)
+            objects.push_back(Object(*r));
         Json doc = Json::object();
         doc["objects"] = std::move(objects);
         return doc;
@@ -168,8 +175,10 @@ public:
 private:
     void Number(SceneObject& o) {
         ids_[o.GetHandle().index] = {o.GetHandle(), Id('o')};
-        for (const auto& c : o.Components()) ids_[c->GetHandle().index] = {c->GetHandle(), Id('c')};
-        for (Transform* child : o.GetTransform().Children()) Number(child->Object());
+        for (const auto& c : o.Components())
+            ids_[c->GetHandle().index] = {c->GetHandle(), Id('c')};
+        for (Transform* child : o.GetTransform().Children())
+            Number(child->Object());
     }
 
     // Built by appending: g++ 12 warns falsely (-Wrestrict) on "o" + std::to_string(n).
@@ -202,7 +211,8 @@ private:
         Vec3 p = t.LocalPosition(), s = t.LocalScale();
         j["transform"] = {
             {"position", {ShortestDouble(p.x), ShortestDouble(p.y), ShortestDouble(p.z)}},
-            {"rotation", {ShortestDouble(r.x), ShortestDouble(r.y), ShortestDouble(r.z), ShortestDouble(r.w)}},
+            {"rotation",
+             {ShortestDouble(r.x), ShortestDouble(r.y), ShortestDouble(r.z), ShortestDouble(r.w)}},
             {"scale", {ShortestDouble(s.x), ShortestDouble(s.y), ShortestDouble(s.z)}}};
         Json components = Json::array();
         for (const auto& c : o.Components()) {
@@ -220,7 +230,8 @@ private:
         }
         if (!components.empty()) j["components"] = std::move(components);
         Json children = Json::array();
-        for (Transform* child : t.Children()) children.push_back(Object(child->Object()));
+        for (Transform* child : t.Children())
+            children.push_back(Object(child->Object()));
         if (!children.empty()) j["children"] = std::move(children);
         return j;
     }
@@ -233,6 +244,8 @@ private:
 
 }  // namespace
 
-std::string SaveAsTemplate(const std::vector<SceneObject*>& roots) { return DumpJson(TreeWriter(roots).Write(), 2); }
+std::string SaveAsTemplate(const std::vector<SceneObject*>& roots) {
+    return DumpJson(TreeWriter(roots).Write(), 2);
+}
 
 }  // namespace Engine

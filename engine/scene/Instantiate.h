@@ -44,7 +44,7 @@ std::vector<std::string> ValidateFile(const std::string& file);
 // and child); the rest of the file keeps its content and order. False with
 // `error` set when the file does not read or holds no such component, or several.
 [[nodiscard]] bool WriteComponentFields(const std::string& file, const std::string& componentType,
-                          const std::function<void(FieldVisitor&)>& fields, std::string& error);
+                                        const std::function<void(FieldVisitor&)>& fields, std::string& error);
 
 // The object trees as template text (every object, component and field; ids
 // where something refers to them), so that loading it again gives the same.

@@ -13,21 +13,33 @@ namespace {
 
 const char* KindName(const Json& v) {
     switch (v.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return "a boolean";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return "a boolean";
         case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned: return "an integer";
-        case Json::value_t::number_float: return "a number";
-        case Json::value_t::string: return "a string";
-        case Json::value_t::array: return "an array";
-        case Json::value_t::object: return "an object";
-        default: return "something else";
+        case Json::value_t::number_unsigned:
+            return "an integer";
+        case Json::value_t::number_float:
+            return "a number";
+        case Json::value_t::string:
+            return "a string";
+        case Json::value_t::array:
+            return "an array";
+        case Json::value_t::object:
+            return "an object";
+        default:
+            return "something else";
     }
 }
 
-std::string Got(const Json& v) { return std::string(", got ") + KindName(v); }
+std::string Got(const Json& v) {
+    return std::string(", got ") + KindName(v);
+}
 
-bool IsInteger(const Json& v) { return v.is_number_integer() || v.is_number_unsigned(); }
+bool IsInteger(const Json& v) {
+    return v.is_number_integer() || v.is_number_unsigned();
+}
 
 bool InRange(const Json& v) {
     double d = v.get<double>();
@@ -141,15 +153,20 @@ void JsonFieldReader::ReportUnknown(const Frame& f) {
     for (auto it = f.node->begin(); it != f.node->end(); ++it) {
         const std::string& key = it.key();
         if (std::find(f.seen.begin(), f.seen.end(), key) != f.seen.end()) continue;
-        if (&f == &frames_.front() && std::find(ignored_.begin(), ignored_.end(), key) != ignored_.end()) continue;
+        if (&f == &frames_.front() && std::find(ignored_.begin(), ignored_.end(), key) != ignored_.end())
+            continue;
         std::string known;
-        for (const std::string& s : f.seen) known += (known.empty() ? "" : ", ") + s;
+        for (const std::string& s : f.seen)
+            known += (known.empty() ? "" : ", ") + s;
         Fail(f.pointer + "/" + PointerToken(key),
-             "unknown field '" + key + "'" + (known.empty() ? " (this has no fields)" : " (fields: " + known + ")"));
+             "unknown field '" + key + "'" +
+                 (known.empty() ? " (this has no fields)" : " (fields: " + known + ")"));
     }
 }
 
-void JsonFieldReader::Finish() { ReportUnknown(frames_.front()); }
+void JsonFieldReader::Finish() {
+    ReportUnknown(frames_.front());
+}
 
 void JsonFieldReader::Visit(const char* name, bool& v) {
     Where p;
@@ -267,7 +284,8 @@ void JsonFieldReader::Visit(const char* name, Quat& v) {
                 v = glm::normalize(q);
             }
         } else {
-            Fail(p, "expected Euler angles [x, y, z] in degrees or a quaternion [x, y, z, w], numbers " + RangeText());
+            Fail(p, "expected Euler angles [x, y, z] in degrees or a quaternion [x, y, z, w], numbers " +
+                        RangeText());
         }
     }
 }
@@ -302,7 +320,8 @@ void JsonFieldReader::Visit(const char* name, TemplateRef& v) {
     std::string error;
     if (skipMissingTemplates_) {
         if (!TemplateLibrary::IsSafeResourcePath(path)) {
-            Fail(p, "template path '" + path + "' is not a resource path (letters, digits, _ - . and / only)");
+            Fail(p,
+                 "template path '" + path + "' is not a resource path (letters, digits, _ - . and / only)");
             return;
         }
     } else if (templates_ && !templates_(path, error)) {
@@ -324,13 +343,15 @@ void JsonFieldReader::VisitEnum(const char* name, int32_t& v, std::span<const En
                 return;
             }
         }
-        Fail(p, "unknown value \"" + s + "\"" + (names.empty() ? " (give a number)" : " (one of: " + EnumChoices(names) + ")"));
+        Fail(p, "unknown value \"" + s + "\"" +
+                    (names.empty() ? " (give a number)" : " (one of: " + EnumChoices(names) + ")"));
         return;
     }
     if (j->is_number_integer() && !(j->is_number_unsigned() && j->get<uint64_t>() > uint64_t(INT64_MAX))) {
         int64_t n = j->get<int64_t>();
         bool known = names.empty();
-        for (const EnumEntry& e : names) known |= e.value == n;
+        for (const EnumEntry& e : names)
+            known |= e.value == n;
         if (known && n >= std::numeric_limits<int32_t>::min() && n <= std::numeric_limits<int32_t>::max()) {
             v = static_cast<int32_t>(n);
         } else {
@@ -388,7 +409,9 @@ bool JsonFieldReader::BeginList(const char* name, size_t& count) {
     return true;
 }
 
-void JsonFieldReader::EndList() { frames_.pop_back(); }
+void JsonFieldReader::EndList() {
+    frames_.pop_back();
+}
 
 void JsonFieldReader::OutOfRange(const char* name, const std::string& message) {
     Fail(frames_.back().pointer + "/" + PointerToken(name), message);
@@ -410,18 +433,26 @@ Json& JsonFieldWriter::Slot(const char* name) {
     return top[name];
 }
 
-void JsonFieldWriter::Put(const char* name, Json value) { Slot(name) = std::move(value); }
+void JsonFieldWriter::Put(const char* name, Json value) {
+    Slot(name) = std::move(value);
+}
 
-void JsonFieldWriter::Visit(const char* name, Vec2& v) { Put(name, Json::array({ShortestDouble(v.x), ShortestDouble(v.y)})); }
-void JsonFieldWriter::Visit(const char* name, Vec2i& v) { Put(name, Json::array({v.x, v.y})); }
+void JsonFieldWriter::Visit(const char* name, Vec2& v) {
+    Put(name, Json::array({ShortestDouble(v.x), ShortestDouble(v.y)}));
+}
+void JsonFieldWriter::Visit(const char* name, Vec2i& v) {
+    Put(name, Json::array({v.x, v.y}));
+}
 void JsonFieldWriter::Visit(const char* name, Vec3& v) {
     Put(name, Json::array({ShortestDouble(v.x), ShortestDouble(v.y), ShortestDouble(v.z)}));
 }
 void JsonFieldWriter::Visit(const char* name, Quat& v) {
-    Put(name, Json::array({ShortestDouble(v.x), ShortestDouble(v.y), ShortestDouble(v.z), ShortestDouble(v.w)}));
+    Put(name,
+        Json::array({ShortestDouble(v.x), ShortestDouble(v.y), ShortestDouble(v.z), ShortestDouble(v.w)}));
 }
 void JsonFieldWriter::Visit(const char* name, Rgba& v) {
-    Put(name, Json::array({ShortestDouble(v.r), ShortestDouble(v.g), ShortestDouble(v.b), ShortestDouble(v.a)}));
+    Put(name,
+        Json::array({ShortestDouble(v.r), ShortestDouble(v.g), ShortestDouble(v.b), ShortestDouble(v.a)}));
 }
 void JsonFieldWriter::Visit(const char* name, TemplateRef& v) {
     if (v.path.empty()) {

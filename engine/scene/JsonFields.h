@@ -35,8 +35,8 @@ double ShortestDouble(float value);
 class JsonFieldReader final : public FieldVisitor {
 public:
     // Resolves {"ref": "..."}; returns false with `error` set when it names nothing suitable.
-    using RefResolver = std::function<bool(const Json& value, TypeKey want, Handle& handle, void*& ptr,
-                                           std::string& error)>;
+    using RefResolver =
+        std::function<bool(const Json& value, TypeKey want, Handle& handle, void*& ptr, std::string& error)>;
     // Checks a template path; returns false with `error` set when it does not exist.
     using TemplateChecker = std::function<bool(const std::string& path, std::string& error)>;
 

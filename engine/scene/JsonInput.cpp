@@ -49,8 +49,8 @@ TooDeep FindTooDeep(std::string_view text) {
 bool ParseJsonText(std::string_view text, Json& out, std::string& error) {
     TooDeep deep = FindTooDeep(text);
     if (deep.found) {
-        error = "nested more than " + std::to_string(kMaxJsonDepth) + " deep (at line " + std::to_string(deep.line) +
-                ", column " + std::to_string(deep.column) + ")";
+        error = "nested more than " + std::to_string(kMaxJsonDepth) + " deep (at line " +
+                std::to_string(deep.line) + ", column " + std::to_string(deep.column) + ")";
         return false;
     }
     try {

@@ -12,7 +12,8 @@ std::string ToJsonText(const std::function<void(FieldVisitor&)>& fields) {
     return DumpJson(j);
 }
 
-bool FromJsonText(const std::string& text, const std::function<void(FieldVisitor&)>& fields, std::string& error) {
+bool FromJsonText(const std::string& text, const std::function<void(FieldVisitor&)>& fields,
+                  std::string& error) {
     Json j;
     std::string parseError;
     if (!ParseJsonText(text, j, parseError)) {

@@ -12,7 +12,8 @@ namespace Engine {
 std::string ToJsonText(const std::function<void(FieldVisitor&)>& fields);
 // Members that are missing keep their values; members of other names are ignored.
 // False, with `error` set, when the text is not a JSON object or a member has the wrong type.
-[[nodiscard]] bool FromJsonText(const std::string& text, const std::function<void(FieldVisitor&)>& fields, std::string& error);
+[[nodiscard]] bool FromJsonText(const std::string& text, const std::function<void(FieldVisitor&)>& fields,
+                                std::string& error);
 
 template <FieldRecord T>
 std::string ToJsonText(T& record) {
@@ -23,7 +24,9 @@ std::string ToJsonText(T& record) {
 template <FieldRecord T>
 [[nodiscard]] bool FromJsonText(const std::string& text, T& record, std::string& error) {
     T copy = record;
-    if (!FromJsonText(text, [&](FieldVisitor& v) { copy.Fields(v); }, error)) return false;
+    if (!FromJsonText(
+            text, [&](FieldVisitor& v) { copy.Fields(v); }, error))
+        return false;
     record = std::move(copy);
     return true;
 }

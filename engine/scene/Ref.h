@@ -60,7 +60,9 @@ public:
 
 private:
     T* Checked() const {
-        if (!*this) ThrowMissingReference(ptr_ ? "the referenced object has been destroyed" : "the reference is empty");
+        if (!*this)
+            ThrowMissingReference(ptr_ ? "the referenced object has been destroyed"
+                                       : "the reference is empty");
         return ptr_;
     }
 

@@ -22,7 +22,8 @@ void NullOut(std::vector<Component*>& list, Component* c) {
 
 void CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) {
     out.push_back(&root);
-    for (Transform* child : root.GetTransform().Children()) CollectSubtree(child->Object(), out);
+    for (Transform* child : root.GetTransform().Children())
+        CollectSubtree(child->Object(), out);
 }
 
 }  // namespace
@@ -38,7 +39,8 @@ Scene::Scene() {
 Scene::~Scene() {
     // Routines go first so that none resumes into a half-destroyed scene.
     for (const auto& o : objects_) {
-        for (const auto& c : o->components_) routines_.StopAllHostedBy(*c);
+        for (const auto& c : o->components_)
+            routines_.StopAllHostedBy(*c);
     }
     for (size_t i = 0; i < objects_.size(); ++i) {
         SceneObject& o = *objects_[i];
@@ -49,14 +51,18 @@ Scene::~Scene() {
     if (g_active == this) g_active = nullptr;
 }
 
-Scene* Scene::Active() { return g_active; }
+Scene* Scene::Active() {
+    return g_active;
+}
 
 SceneObject& CreateObject(std::string name, Transform* parent) {
     Scene* scene = parent ? &parent->Object().GetScene() : g_active;
     if (!scene) throw std::logic_error("CreateObject('" + name + "') without an active scene");
     return scene->CreateObject(std::move(name), parent);
 }
-void Scene::SetActive(Scene* scene) { g_active = scene; }
+void Scene::SetActive(Scene* scene) {
+    g_active = scene;
+}
 
 SceneObject& Scene::CreateObject(std::string name, Transform* parent) {
     objects_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
@@ -74,7 +80,8 @@ SceneObject* Scene::FindObject(std::string_view name) const {
 
 size_t Scene::ObjectCount() const {
     size_t n = 0;
-    for (const auto& o : objects_) n += o->destroyed_ ? 0 : 1;
+    for (const auto& o : objects_)
+        n += o->destroyed_ ? 0 : 1;
     return n;
 }
 
@@ -128,7 +135,8 @@ void Scene::EndBatch() {
     std::vector<Component*> pending = std::move(creating_);
     pending.clear();
     pending.swap(pendingCreates_);
-    StableSortByKey(pending, [](const Component* c) { return c->CreationOrder(); }, creationSort_);
+    StableSortByKey(
+        pending, [](const Component* c) { return c->CreationOrder(); }, creationSort_);
     for (Component* c : pending) {
         c->createQueued_ = false;
         if (c->object_->IsActiveInHierarchy()) Create(*c);
@@ -194,7 +202,8 @@ void Scene::RunStarts() {
     startsMayBeDue_ = false;
     // Components of inactive objects wait here frame after frame: the lists
     // keep their storage between frames so that costs no allocation.
-    std::vector<Component*> waiting = std::move(startsWaiting_);  // not live yet: they start when they become so
+    std::vector<Component*> waiting =
+        std::move(startsWaiting_);  // not live yet: they start when they become so
     std::vector<Component*> list = std::move(startsRound_);
     waiting.clear();
     // Starts may create components whose starts are then due in the same frame.
@@ -243,9 +252,15 @@ void Scene::BroadcastApplicationPause(bool paused) {
     }
 }
 
-void Scene::FixedUpdate() { Pass(fixedUpdates_, &Component::FixedUpdate, "FixedUpdate"); }
-void Scene::Update() { Pass(updates_, &Component::Update, "Update"); }
-void Scene::LateUpdate() { Pass(lateUpdates_, &Component::LateUpdate, "LateUpdate"); }
+void Scene::FixedUpdate() {
+    Pass(fixedUpdates_, &Component::FixedUpdate, "FixedUpdate");
+}
+void Scene::Update() {
+    Pass(updates_, &Component::Update, "Update");
+}
+void Scene::LateUpdate() {
+    Pass(lateUpdates_, &Component::LateUpdate, "LateUpdate");
+}
 
 // ---- destruction ------------------------------------------------------------
 
@@ -277,8 +292,9 @@ void Scene::FlushDestroyed() {
     queue.clear();
     destroyBatch_ = std::move(queue);
     if (objectsDirty_) {
-        objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->destroyed_; }),
-                       objects_.end());
+        objects_.erase(
+            std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->destroyed_; }),
+            objects_.end());
         objectsDirty_ = false;
     }
     CompactLists();

@@ -107,7 +107,8 @@ private:
     std::vector<Component*> updates_, fixedUpdates_, lateUpdates_;
     std::vector<Component*> pendingStarts_;
     std::vector<Component*> startsWaiting_, startsRound_;  // RunStarts' lists, kept for their storage
-    bool startsMayBeDue_ = false;  // a start was queued, or something was activated or enabled, since RunStarts
+    bool startsMayBeDue_ =
+        false;  // a start was queued, or something was activated or enabled, since RunStarts
     std::vector<Component*> pendingCreates_;
     std::vector<Component*> creating_;  // EndBatch's list, kept for its storage
     std::vector<KeyedItem<Component*>> creationSort_;
@@ -122,8 +123,12 @@ private:
 
 // In the active scene; throws std::logic_error when there is none.
 SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
-inline void Destroy(SceneObject& object) { object.GetScene().Destroy(object); }
-inline void Destroy(Component& component) { component.GetScene().Destroy(component); }
+inline void Destroy(SceneObject& object) {
+    object.GetScene().Destroy(object);
+}
+inline void Destroy(Component& component) {
+    component.GetScene().Destroy(component);
+}
 
 // Opens a creation batch for its lifetime.
 class CreationBatch {

@@ -13,7 +13,9 @@ SceneObject::SceneObject(Scene& scene, std::string name)
     handle_ = HandleTable::Allocate(this, this, TypeKeyOf<SceneObject>());
 }
 
-SceneObject::~SceneObject() { HandleTable::Release(handle_); }
+SceneObject::~SceneObject() {
+    HandleTable::Release(handle_);
+}
 
 void SceneObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) {
@@ -55,7 +57,8 @@ void SceneObject::NotifyParentChanged() {
         Component& c = *components_[i];
         if (c.Live()) Scene::Guard(c, "OnTransformParentChanged", [&] { c.OnTransformParentChanged(); });
     }
-    for (size_t i = 0; i < transform_.Children().size(); ++i) transform_.Children()[i]->Object().NotifyParentChanged();
+    for (size_t i = 0; i < transform_.Children().size(); ++i)
+        transform_.Children()[i]->Object().NotifyParentChanged();
 }
 
 namespace {
@@ -65,7 +68,8 @@ namespace {
 size_t g_activationDepth = 0;
 std::vector<Transform*>& ChildrenAtDepth(size_t depth) {
     static std::deque<std::vector<Transform*>> lists;
-    while (lists.size() <= depth) lists.emplace_back();
+    while (lists.size() <= depth)
+        lists.emplace_back();
     return lists[depth];
 }
 

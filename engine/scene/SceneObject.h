@@ -77,7 +77,8 @@ public:
         for (const auto& c : components_) {
             if (c->destroyRequested_) continue;
             const HandleTable::Slot* slot = HandleTable::Find(c->GetHandle());
-            if (slot && slot->type == TypeKeyOf<T>()) return Ref<T>::FromHandle(c->GetHandle(), static_cast<T*>(slot->self));
+            if (slot && slot->type == TypeKeyOf<T>())
+                return Ref<T>::FromHandle(c->GetHandle(), static_cast<T*>(slot->self));
         }
         return {};
     }
@@ -153,7 +154,8 @@ template <class T>
 void SceneObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;
     GetComponents<T>(out);
-    for (Transform* child : transform_.Children()) child->Object().GetComponentsInChildren<T>(out, includeInactive);
+    for (Transform* child : transform_.Children())
+        child->Object().GetComponentsInChildren<T>(out, includeInactive);
 }
 
 template <class T>

@@ -2,8 +2,8 @@
 
 #include "engine/log/Log.h"
 #include "engine/scene/JsonInput.h"
-#include "engine/util/InputFile.h"
 #include "engine/scene/TemplateBuilder.h"
+#include "engine/util/InputFile.h"
 
 #ifndef FENNEL_CONTENT_DIR
 #define FENNEL_CONTENT_DIR "content"
@@ -16,9 +16,13 @@ namespace Engine {
 Template::Template() : data_(std::make_unique<Data>()) {}
 Template::~Template() = default;
 
-bool Template::Parsed() const { return data_->parseError.empty(); }
+bool Template::Parsed() const {
+    return data_->parseError.empty();
+}
 
-size_t Template::RootCount() const { return Parsed() ? data_->doc["objects"].size() : 0; }
+size_t Template::RootCount() const {
+    return Parsed() ? data_->doc["objects"].size() : 0;
+}
 
 std::string Template::RootName(size_t index) const {
     const Template* t = this;
@@ -110,7 +114,8 @@ std::filesystem::path TemplateLibrary::FileOf(const std::string& resourcePath) c
 
 std::filesystem::path TemplateLibrary::InsideContent(const std::string& relative, std::string& error) const {
     if (!IsSafeResourcePath(relative)) {
-        error = "'" + relative + "' is not a path inside the content folder (letters, digits, _ - . and / only)";
+        error =
+            "'" + relative + "' is not a path inside the content folder (letters, digits, _ - . and / only)";
         return {};
     }
     std::filesystem::path file = root_ / relative;
@@ -132,7 +137,8 @@ std::filesystem::path TemplateLibrary::InsideContent(const std::string& relative
 
 bool TemplateLibrary::Exists(const std::string& resourcePath, std::string& error) const {
     if (!IsSafeResourcePath(resourcePath)) {
-        error = "template path '" + resourcePath + "' is not a resource path (letters, digits, _ - . and / only)";
+        error =
+            "template path '" + resourcePath + "' is not a resource path (letters, digits, _ - . and / only)";
         return false;
     }
     std::string why;
@@ -143,7 +149,8 @@ bool TemplateLibrary::Exists(const std::string& resourcePath, std::string& error
     }
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
-        error = "template '" + resourcePath + "' not found (no file " + resourcePath + ".json in the content folder)";
+        error = "template '" + resourcePath + "' not found (no file " + resourcePath +
+                ".json in the content folder)";
         return false;
     }
     return true;
@@ -153,7 +160,8 @@ std::unique_ptr<Template> TemplateLibrary::Read(const std::filesystem::path& fil
                                                 std::string displayPath) const {
     std::string text, error;
     if (!ReadInputFile(file, kMaxTextFileBytes, text, error)) {
-        std::unique_ptr<Template> t = FromText("{\"objects\": []}", std::move(resourcePath), std::move(displayPath), file);
+        std::unique_ptr<Template> t =
+            FromText("{\"objects\": []}", std::move(resourcePath), std::move(displayPath), file);
         t->data_->parseError = t->displayPath_ + ": " + error;
         return t;
     }
@@ -161,7 +169,8 @@ std::unique_ptr<Template> TemplateLibrary::Read(const std::filesystem::path& fil
 }
 
 std::unique_ptr<Template> TemplateLibrary::FromText(const std::string& text, std::string resourcePath,
-                                                    std::string displayPath, std::filesystem::path file) const {
+                                                    std::string displayPath,
+                                                    std::filesystem::path file) const {
     std::unique_ptr<Template> t(new Template());
     t->resourcePath_ = std::move(resourcePath);
     t->displayPath_ = std::move(displayPath);
@@ -234,7 +243,8 @@ const Template* TemplateLibrary::Load(const std::string& resourcePath) {
         if (!t) {
             Log::Error(error);
         } else {
-            for (const std::string& e : t->Errors()) Log::Error(e);
+            for (const std::string& e : t->Errors())
+                Log::Error(e);
         }
     }
     return valid ? t : nullptr;

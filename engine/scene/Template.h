@@ -100,8 +100,8 @@ private:
     struct Entry;
     std::unique_ptr<Template> Read(const std::filesystem::path& file, std::string resourcePath,
                                    std::string displayPath) const;
-    std::unique_ptr<Template> FromText(const std::string& text, std::string resourcePath, std::string displayPath,
-                                       std::filesystem::path file) const;
+    std::unique_ptr<Template> FromText(const std::string& text, std::string resourcePath,
+                                       std::string displayPath, std::filesystem::path file) const;
     std::filesystem::path FileOf(const std::string& resourcePath) const;
 
     std::filesystem::path root_;

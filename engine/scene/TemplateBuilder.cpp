@@ -21,7 +21,8 @@ struct TransformData {
 
 std::string Join(const std::vector<std::string>& parts, const char* sep) {
     std::string s;
-    for (const std::string& p : parts) s += (s.empty() ? "" : sep) + p;
+    for (const std::string& p : parts)
+        s += (s.empty() ? "" : sep) + p;
     return s;
 }
 
@@ -72,7 +73,8 @@ std::vector<SceneObject*> TemplateBuilder::Build(const Template& t, Transform* p
     if (!t.ResourcePath().empty()) stack_.push_back(t.ResourcePath());
     const Json& objects = t.GetData().doc["objects"];
     for (size_t i = 0; i < objects.size(); ++i) {
-        if (SceneObject* root = BuildObject(objects[i], "/objects/" + std::to_string(i), scope, parent, true)) {
+        if (SceneObject* root =
+                BuildObject(objects[i], "/objects/" + std::to_string(i), scope, parent, true)) {
             roots.push_back(root);
         }
     }
@@ -87,8 +89,10 @@ bool TemplateBuilder::CheckKeys(const Json& desc, const std::string& pointer, co
         if (std::find_if(allowed.begin(), allowed.end(), [&](const char* a) { return it.key() == a; }) ==
             allowed.end()) {
             std::string list;
-            for (const char* a : allowed) list += (list.empty() ? "" : ", ") + std::string(a);
-            Error(scope, pointer + "/" + PointerToken(it.key()), "unknown key '" + it.key() + "' (expected: " + list + ")");
+            for (const char* a : allowed)
+                list += (list.empty() ? "" : ", ") + std::string(a);
+            Error(scope, pointer + "/" + PointerToken(it.key()),
+                  "unknown key '" + it.key() + "' (expected: " + list + ")");
             ok = false;
         }
     }
@@ -98,12 +102,14 @@ bool TemplateBuilder::CheckKeys(const Json& desc, const std::string& pointer, co
 void TemplateBuilder::RegisterId(const Json& desc, const std::string& pointer, Scope& scope, Entity e) {
     auto it = desc.find("id");
     if (it == desc.end()) return;
-    if (!it->is_string() || it->get<std::string>().empty() || it->get<std::string>().find('/') != std::string::npos) {
+    if (!it->is_string() || it->get<std::string>().empty() ||
+        it->get<std::string>().find('/') != std::string::npos) {
         Error(scope, pointer + "/id", "expected an id: a non-empty string without '/'");
         return;
     }
     std::string id = it->get<std::string>();
-    if (!scope.ids.emplace(id, e).second) Error(scope, pointer + "/id", "the id '" + id + "' is used twice in this file");
+    if (!scope.ids.emplace(id, e).second)
+        Error(scope, pointer + "/id", "the id '" + id + "' is used twice in this file");
 }
 
 void TemplateBuilder::ApplyCommon(const Json& desc, const std::string& pointer, const Scope& scope,
@@ -151,7 +157,8 @@ void TemplateBuilder::ApplyCommon(const Json& desc, const std::string& pointer, 
         } else {
             errors.push_back({pointer + "/transform", "expected {\"position\", \"rotation\", \"scale\"}"});
         }
-        for (const DataError& e : errors) Error(scope, e.pointer, e.message);
+        for (const DataError& e : errors)
+            Error(scope, e.pointer, e.message);
         t.SetLocalPose(data.position, data.rotation);
         t.SetLocalScale(data.scale);
     }
@@ -173,7 +180,8 @@ SceneObject* TemplateBuilder::BuildObject(const Json& desc, const std::string& p
         ~Deeper() { --depth; }
     } deeper(depth_);
     if (desc.contains("instance")) return BuildInstance(desc, pointer, scope, parent, isRoot);
-    CheckKeys(desc, pointer, scope, {"name", "id", "layer", "tag", "active", "transform", "components", "children"});
+    CheckKeys(desc, pointer, scope,
+              {"name", "id", "layer", "tag", "active", "transform", "components", "children"});
     SceneObject& object = scene_.CreateObject("GameObject", parent);
     // A build root stays inactive until the whole build is clean.
     if (isRoot) {
@@ -187,7 +195,8 @@ SceneObject* TemplateBuilder::BuildObject(const Json& desc, const std::string& p
     return &object;
 }
 
-void TemplateBuilder::BuildComponents(const Json& desc, const std::string& pointer, Scope& scope, SceneObject& object) {
+void TemplateBuilder::BuildComponents(const Json& desc, const std::string& pointer, Scope& scope,
+                                      SceneObject& object) {
     auto it = desc.find("components");
     if (it == desc.end()) return;
     if (!it->is_array()) {
@@ -215,7 +224,8 @@ void TemplateBuilder::BuildComponents(const Json& desc, const std::string& point
     }
 }
 
-void TemplateBuilder::BuildChildren(const Json& desc, const std::string& pointer, Scope& scope, SceneObject& object) {
+void TemplateBuilder::BuildChildren(const Json& desc, const std::string& pointer, Scope& scope,
+                                    SceneObject& object) {
     auto it = desc.find("children");
     if (it == desc.end()) return;
     if (!it->is_array()) {
@@ -223,14 +233,16 @@ void TemplateBuilder::BuildChildren(const Json& desc, const std::string& pointer
         return;
     }
     for (size_t i = 0; i < it->size(); ++i) {
-        BuildObject((*it)[i], pointer + "/children/" + std::to_string(i), scope, &object.GetTransform(), false);
+        BuildObject((*it)[i], pointer + "/children/" + std::to_string(i), scope, &object.GetTransform(),
+                    false);
     }
 }
 
 SceneObject* TemplateBuilder::BuildInstance(const Json& desc, const std::string& pointer, Scope& scope,
                                             Transform* parent, bool isRoot) {
     CheckKeys(desc, pointer, scope,
-              {"instance", "name", "id", "layer", "tag", "active", "transform", "components", "children", "overrides"});
+              {"instance", "name", "id", "layer", "tag", "active", "transform", "components", "children",
+               "overrides"});
     const Json& path = desc["instance"];
     if (!path.is_string()) {
         Error(scope, pointer + "/instance", "expected a template path (a string such as \"blocks/Wheel\")");
@@ -240,13 +252,14 @@ SceneObject* TemplateBuilder::BuildInstance(const Json& desc, const std::string&
     if (std::find(stack_.begin(), stack_.end(), resource) != stack_.end()) {
         std::vector<std::string> chain(std::find(stack_.begin(), stack_.end(), resource), stack_.end());
         chain.push_back(resource);
-        Error(scope, pointer + "/instance", "template '" + resource + "' includes itself (" + Join(chain, " -> ") + ")");
+        Error(scope, pointer + "/instance",
+              "template '" + resource + "' includes itself (" + Join(chain, " -> ") + ")");
         return nullptr;
     }
     if (stack_.size() >= kMaxTemplateNesting) {
         Error(scope, pointer + "/instance",
-              "templates nested more than " + std::to_string(kMaxTemplateNesting) + " deep (" + Join(stack_, " -> ") +
-                  " -> " + resource + ")");
+              "templates nested more than " + std::to_string(kMaxTemplateNesting) + " deep (" +
+                  Join(stack_, " -> ") + " -> " + resource + ")");
         return nullptr;
     }
     std::string error;
@@ -268,17 +281,20 @@ SceneObject* TemplateBuilder::BuildInstance(const Json& desc, const std::string&
     stack_.pop_back();
     if (!root) return nullptr;
     // Messages about the instance's parts point at the instance in this file.
-    for (size_t i = firstBuilt; i < built_.size(); ++i) where_[built_[i]] = scope.file->DisplayPath() + ": " + pointer;
+    for (size_t i = firstBuilt; i < built_.size(); ++i)
+        where_[built_[i]] = scope.file->DisplayPath() + ": " + pointer;
     ApplyCommon(desc, pointer, scope, *root, isRoot);
     RegisterId(desc, pointer, scope, {root, nullptr});
-    if (auto it = desc.find("id"); it != desc.end() && it->is_string()) scope.instances[it->get<std::string>()] = &inner;
+    if (auto it = desc.find("id"); it != desc.end() && it->is_string())
+        scope.instances[it->get<std::string>()] = &inner;
     BuildComponents(desc, pointer, scope, *root);
     BuildChildren(desc, pointer, scope, *root);
     ApplyOverrides(desc, pointer, scope, *root);
     return root;
 }
 
-void TemplateBuilder::ApplyOverrides(const Json& desc, const std::string& pointer, Scope& scope, SceneObject& root) {
+void TemplateBuilder::ApplyOverrides(const Json& desc, const std::string& pointer, Scope& scope,
+                                     SceneObject& root) {
     auto it = desc.find("overrides");
     if (it == desc.end()) return;
     if (!it->is_array()) {
@@ -292,7 +308,8 @@ void TemplateBuilder::ApplyOverrides(const Json& desc, const std::string& pointe
             if (!o.is_object()) Error(scope, p, "expected {\"path\", \"component\", \"index\", \"fields\"}");
             continue;
         }
-        std::string objectPath = o.contains("path") && o["path"].is_string() ? o["path"].get<std::string>() : "";
+        std::string objectPath =
+            o.contains("path") && o["path"].is_string() ? o["path"].get<std::string>() : "";
         SceneObject* target = FindByPath(root, objectPath);
         if (!target) {
             Error(scope, p + "/path", "no object '" + objectPath + "' in the instance");
@@ -315,7 +332,8 @@ void TemplateBuilder::ApplyOverrides(const Json& desc, const std::string& pointe
         }
         if (!found) {
             Error(scope, p + "/component",
-                  "object '" + target->Name() + "' has no " + typeName + (index ? " number " + std::to_string(index) : ""));
+                  "object '" + target->Name() + "' has no " + typeName +
+                      (index ? " number " + std::to_string(index) : ""));
             continue;
         }
         if (!o.contains("fields") || !o["fields"].is_object()) {
@@ -366,13 +384,15 @@ bool TemplateBuilder::Resolve(Scope& scope, const Json& value, TypeKey want, Han
     };
     if (e.component) {
         if (tryComponent(e.component)) return true;
-        error = "reference '" + id + "' names a " + e.component->TypeName() + ", not a " + registry_.NameOf(want);
+        error =
+            "reference '" + id + "' names a " + e.component->TypeName() + ", not a " + registry_.NameOf(want);
         return false;
     }
     for (const auto& c : e.object->Components()) {
         if (tryComponent(c.get())) return true;
     }
-    error = "reference '" + id + "' names object '" + e.object->Name() + "', which has no " + registry_.NameOf(want);
+    error = "reference '" + id + "' names object '" + e.object->Name() + "', which has no " +
+            registry_.NameOf(want);
     return false;
 }
 
@@ -384,28 +404,33 @@ void TemplateBuilder::ReadFields() {
         if (r.isComponentEntry) ignored = {"type", "id"};
         JsonFieldReader reader(*r.fields, r.pointer, errors, ignored);
         Scope* scope = r.scope;
-        reader.SetRefResolver([this, scope](const Json& v, TypeKey want, Handle& h, void*& p, std::string& err) {
-            return Resolve(*scope, v, want, h, p, err);
-        });
+        reader.SetRefResolver(
+            [this, scope](const Json& v, TypeKey want, Handle& h, void*& p, std::string& err) {
+                return Resolve(*scope, v, want, h, p, err);
+            });
         reader.SetTemplateChecker(
             [this](const std::string& path, std::string& err) { return library_.Exists(path, err); });
         if (type && type->fields) type->fields(*r.component, reader);
         reader.Finish();
-        for (const DataError& e : errors) Error(*scope, e.pointer, e.message);
+        for (const DataError& e : errors)
+            Error(*scope, e.pointer, e.message);
     }
 }
 
 void TemplateBuilder::RunOnEdited() {
-    for (Component* c : built_) Scene::Guard(*c, "OnEdited", [&] { c->OnEdited(); });
+    for (Component* c : built_)
+        Scene::Guard(*c, "OnEdited", [&] { c->OnEdited(); });
 }
 
 void TemplateBuilder::Activate() {
     CreationBatch batch(scene_);
-    for (auto& [root, active] : roots_) root->SetActive(active);
+    for (auto& [root, active] : roots_)
+        root->SetActive(active);
 }
 
 void TemplateBuilder::Discard() {
-    for (auto& [root, active] : roots_) scene_.Destroy(*root);
+    for (auto& [root, active] : roots_)
+        scene_.Destroy(*root);
     roots_.clear();
 }
 

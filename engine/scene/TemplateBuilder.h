@@ -72,7 +72,8 @@ private:
     void RegisterId(const Json& desc, const std::string& pointer, Scope& scope, Entity e);
     bool CheckKeys(const Json& desc, const std::string& pointer, const Scope& scope,
                    std::initializer_list<const char*> allowed);
-    bool Resolve(Scope& scope, const Json& value, TypeKey want, Handle& handle, void*& ptr, std::string& error);
+    bool Resolve(Scope& scope, const Json& value, TypeKey want, Handle& handle, void*& ptr,
+                 std::string& error);
     void Error(const Scope& scope, const std::string& pointer, const std::string& message);
     Scope& NewScope(const Template* file);
 

@@ -4,6 +4,8 @@
 
 namespace Engine {
 
-const Template* TemplateRef::Get() const { return path.empty() ? nullptr : TemplateLibrary::Global().Load(path); }
+const Template* TemplateRef::Get() const {
+    return path.empty() ? nullptr : TemplateLibrary::Global().Load(path);
+}
 
 }  // namespace Engine

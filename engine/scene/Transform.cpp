@@ -13,7 +13,8 @@ namespace {
 Mat4 AffineProduct(const Mat4& a, const Mat4& b) {
     Mat4 out;
     for (int c = 0; c < 4; ++c) {
-        const Vec3 column = Vec3(a[0]) * b[c][0] + Vec3(a[1]) * b[c][1] + Vec3(a[2]) * b[c][2] + Vec3(a[3]) * b[c][3];
+        const Vec3 column =
+            Vec3(a[0]) * b[c][0] + Vec3(a[1]) * b[c][1] + Vec3(a[2]) * b[c][2] + Vec3(a[3]) * b[c][3];
         out[c] = Vec4(column, c == 3 ? 1.0f : 0.0f);
     }
     return out;
@@ -27,7 +28,8 @@ void Transform::MarkDirty() {
     ++poseVersion_;
     dirty_ = true;
     inverseValid_ = false;
-    for (Transform* c : children_) c->MarkDirty();
+    for (Transform* c : children_)
+        c->MarkDirty();
 }
 
 void Transform::Refresh() const {
@@ -112,7 +114,9 @@ void Transform::SetPose(Vec3 position, Quat rotation) {
     MarkDirty();
 }
 
-void Transform::SetForward(Vec3 forward) { SetRotation(LookRotation(forward, Axis::Up)); }
+void Transform::SetForward(Vec3 forward) {
+    SetRotation(LookRotation(forward, Axis::Up));
+}
 
 Vec3 Transform::LocalToWorld(Vec3 point) const {
     Refresh();
@@ -130,7 +134,9 @@ Vec3 Transform::WorldToLocal(Vec3 point) const {
     return Vec3(inverseWorld_ * Vec4(point, 1.0f));
 }
 
-void Transform::RotateLocal(Vec3 axis, float degrees) { SetLocalRotation(localRotation_ * AngleAxis(degrees, axis)); }
+void Transform::RotateLocal(Vec3 axis, float degrees) {
+    SetLocalRotation(localRotation_ * AngleAxis(degrees, axis));
+}
 
 size_t Transform::SiblingIndex() const {
     if (!parent_) return 0;

@@ -9,16 +9,20 @@ namespace Engine {
 namespace {
 
 constexpr const char* kCreate =
-    "CREATE TABLE IF NOT EXISTS progression_events (id INTEGER PRIMARY KEY, time TEXT NOT NULL, status TEXT NOT "
+    "CREATE TABLE IF NOT EXISTS progression_events (id INTEGER PRIMARY KEY, time TEXT NOT NULL, status TEXT "
+    "NOT "
     "NULL, phase1 TEXT, phase2 TEXT, phase3 TEXT, score INTEGER)";
 
 }  // namespace
 
 const char* ProgressionStatusName(ProgressionStatus status) {
     switch (status) {
-        case ProgressionStatus::Start: return "Start";
-        case ProgressionStatus::Complete: return "Complete";
-        case ProgressionStatus::Fail: return "Fail";
+        case ProgressionStatus::Start:
+            return "Start";
+        case ProgressionStatus::Complete:
+            return "Complete";
+        case ProgressionStatus::Fail:
+            return "Fail";
     }
     return "?";
 }
@@ -33,7 +37,8 @@ void AnalyticsSdk::AddProgressionEvent(ProgressionStatus status, const std::vect
     sqlite3* db = PlayerStore::Active().Database();
     if (!ExecWithParams(db, kCreate, {})) return;
     std::vector<std::optional<std::string>> params{UtcTimestamp(), ProgressionStatusName(status)};
-    for (size_t i = 0; i < 3; ++i) params.push_back(i < phases.size() ? std::optional(phases[i]) : std::nullopt);
+    for (size_t i = 0; i < 3; ++i)
+        params.push_back(i < phases.size() ? std::optional(phases[i]) : std::nullopt);
     params.push_back(score ? std::optional(std::to_string(*score)) : std::nullopt);
     AppendKeepingNewest(db,
                         "INSERT INTO progression_events (time, status, phase1, phase2, phase3, score) "
@@ -46,11 +51,14 @@ std::vector<ProgressionEventRow> ReadProgressionEvents() {
     sqlite3* db = PlayerStore::Active().Database();
     if (!ExecWithParams(db, kCreate, {})) return rows;
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT time, status, phase1, phase2, phase3, score FROM progression_events ORDER BY id",
-                           -1, &stmt, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(
+            db, "SELECT time, status, phase1, phase2, phase3, score FROM progression_events ORDER BY id", -1,
+            &stmt, nullptr) != SQLITE_OK) {
         return rows;
     }
-    auto text = [&](int col) { return std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, col))); };
+    auto text = [&](int col) {
+        return std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, col)));
+    };
     while (sqlite3_step(stmt) == SQLITE_ROW) {
         ProgressionEventRow r{text(0), text(1), {}, std::nullopt};
         for (int c = 2; c <= 4; ++c) {

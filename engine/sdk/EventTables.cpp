@@ -37,7 +37,8 @@ bool ExecWithParams(sqlite3* db, const char* sql, const std::vector<std::optiona
     for (size_t i = 0; i < params.size(); ++i) {
         int index = static_cast<int>(i) + 1;
         if (params[i]) {
-            sqlite3_bind_text(stmt, index, params[i]->data(), static_cast<int>(params[i]->size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(stmt, index, params[i]->data(), static_cast<int>(params[i]->size()),
+                              SQLITE_TRANSIENT);
         } else {
             sqlite3_bind_null(stmt, index);
         }

@@ -36,10 +36,12 @@ std::vector<std::string> ReadAppActivations() {
     sqlite3* db = PlayerStore::Active().Database();
     if (!ExecWithParams(db, kCreate, {})) return rows;
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT time FROM app_activations ORDER BY id", -1, &stmt, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, "SELECT time FROM app_activations ORDER BY id", -1, &stmt, nullptr) !=
+        SQLITE_OK) {
         return rows;
     }
-    while (sqlite3_step(stmt) == SQLITE_ROW) rows.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        rows.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
     sqlite3_finalize(stmt);
     return rows;
 }

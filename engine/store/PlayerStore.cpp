@@ -46,12 +46,18 @@ struct Inspection {
 
 std::string KindName(fs::file_type type) {
     switch (type) {
-        case fs::file_type::directory: return "a directory";
-        case fs::file_type::character: return "a character device";
-        case fs::file_type::block: return "a block device";
-        case fs::file_type::fifo: return "a FIFO";
-        case fs::file_type::socket: return "a socket";
-        default: return "not a regular file";
+        case fs::file_type::directory:
+            return "a directory";
+        case fs::file_type::character:
+            return "a character device";
+        case fs::file_type::block:
+            return "a block device";
+        case fs::file_type::fifo:
+            return "a FIFO";
+        case fs::file_type::socket:
+            return "a socket";
+        default:
+            return "not a regular file";
     }
 }
 
@@ -165,7 +171,8 @@ PlayerStore::Step PlayerStore::TakeLock(const std::filesystem::path& file, std::
     lockFile += ".lock";
     std::string detail;
     switch (lock_.Acquire(lockFile, LockWait, detail)) {
-        case StoreLock::Result::Held: return Step::Go;
+        case StoreLock::Result::Held:
+            return Step::Go;
         case StoreLock::Result::Busy:
             refusal = "player store: " + file.string() + " is in use by " + detail +
                       ", another run of the game on the same store (waited " +
@@ -174,7 +181,8 @@ PlayerStore::Step PlayerStore::TakeLock(const std::filesystem::path& file, std::
         case StoreLock::Result::Unsupported:
             Log::Warning("player store: " + detail + "; two runs on this store would not be kept apart");
             return Step::Go;
-        case StoreLock::Result::Failed: break;
+        case StoreLock::Result::Failed:
+            break;
     }
     return FallBackToMemory(file, detail);
 }
@@ -182,7 +190,8 @@ PlayerStore::Step PlayerStore::TakeLock(const std::filesystem::path& file, std::
 PlayerStore::Step PlayerStore::OpenLocked(const std::filesystem::path& file, StorePlace place,
                                           std::string& refusal) {
     switch (OpenWithRetry(file, place)) {
-        case Outcome::Opened: return Step::Go;
+        case Outcome::Opened:
+            return Step::Go;
         case Outcome::Foreign:
             refusal = Refused(file, "is " + openError_ + ", not a player store");
             lock_.Release();
@@ -195,7 +204,8 @@ PlayerStore::Step PlayerStore::OpenLocked(const std::filesystem::path& file, Sto
             }
             if (MoveAside(file) && OpenDatabase(file, place) == Outcome::Opened) return Step::Go;
             break;
-        case Outcome::Failed: break;
+        case Outcome::Failed:
+            break;
     }
     return FallBackToMemory(file, openError_);
 }
@@ -322,8 +332,10 @@ bool PlayerStore::Prepare() {
         return rc == SQLITE_OK;
     };
     return prepare("SELECT value FROM kv WHERE key = ?1", &get_) &&
-           prepare("INSERT INTO kv (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                   &set_) &&
+           prepare(
+               "INSERT INTO kv (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = "
+               "excluded.value",
+               &set_) &&
            prepare("DELETE FROM kv WHERE key = ?1", &delete_);
 }
 
@@ -379,7 +391,9 @@ std::optional<std::string> PlayerStore::Find(const std::string& key) const {
     return result;
 }
 
-bool PlayerStore::HasKey(const std::string& key) const { return Find(key).has_value(); }
+bool PlayerStore::HasKey(const std::string& key) const {
+    return Find(key).has_value();
+}
 
 std::string PlayerStore::GetString(const std::string& key, const std::string& fallback) const {
     return Find(key).value_or(fallback);
@@ -405,13 +419,15 @@ void PlayerStore::DeleteKey(const std::string& key) {
 }
 
 void PlayerStore::Save() {
-    if (db_ && !file_.empty()) sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (db_ && !file_.empty())
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
 std::unique_ptr<PlayerStore> PlayerStore::OpenPlayers(const std::filesystem::path& named) {
     std::string refusal;
     if (named.empty() && DefaultFile().empty()) {
-        Log::Warning("neither XDG_DATA_HOME nor HOME names an absolute folder: progress is kept for this run only");
+        Log::Warning(
+            "neither XDG_DATA_HOME nor HOME names an absolute folder: progress is kept for this run only");
         return InMemory();
     }
     std::unique_ptr<PlayerStore> store = named.empty() ? Open(DefaultFile(), StorePlace::Own, refusal)
@@ -421,7 +437,8 @@ std::unique_ptr<PlayerStore> PlayerStore::OpenPlayers(const std::filesystem::pat
 }
 
 std::filesystem::path PlayerStore::DefaultFile() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && std::filesystem::path(xdg).is_absolute()) {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME");
+        xdg && *xdg && std::filesystem::path(xdg).is_absolute()) {
         return std::filesystem::path(xdg) / "fennel" / "player.sqlite3";
     }
     const char* home = std::getenv("HOME");
@@ -435,6 +452,8 @@ PlayerStore& PlayerStore::Active() {
     return *s;
 }
 
-void PlayerStore::SetActive(std::unique_ptr<PlayerStore> store) { ActiveSlot() = std::move(store); }
+void PlayerStore::SetActive(std::unique_ptr<PlayerStore> store) {
+    ActiveSlot() = std::move(store);
+}
 
 }  // namespace Engine

@@ -8,9 +8,9 @@ namespace Engine {
 
 class FrameClock {
 public:
-    static constexpr double kFixedStep = 0.02;      // seconds of scaled time per physics step
+    static constexpr double kFixedStep = 0.02;           // seconds of scaled time per physics step
     static constexpr double kMaxFrameDelta = 1.0 / 3.0;  // a slower frame counts as this long
-    static constexpr double kMaxScale = 100.0;      // a larger time scale counts as this
+    static constexpr double kMaxScale = 100.0;           // a larger time scale counts as this
     // Physics steps one frame may run: the frame's scaled time is cut to fit, so
     // game time and physics stay together and no frame can run without end.
     static constexpr int kMaxStepsPerFrame = 100;

@@ -2,9 +2,9 @@
 
 #include "engine/render/Screen.h"
 #include "engine/scene/Scene.h"
-#include "engine/util/StableSort.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/UiRect.h"
+#include "engine/util/StableSort.h"
 
 #include <algorithm>
 

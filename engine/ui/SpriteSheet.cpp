@@ -26,7 +26,7 @@ struct SheetData {
     int columns = 1;
     int rows = 1;
     Vec4 border{0.0f};
-    bool listed = false;  // "sprites" given: pixel rectangles instead of a grid
+    bool listed = false;                         // "sprites" given: pixel rectangles instead of a grid
     std::vector<std::pair<Vec4, Vec4>> sprites;  // rect (x, y, w, h) and border, pixels
 };
 
@@ -35,7 +35,8 @@ constexpr double kMaxPixels = kMaxImageSide;
 
 std::string KeyList(std::initializer_list<const char*> keys) {
     std::string list;
-    for (const char* k : keys) list += (list.empty() ? "" : ", ") + std::string(k);
+    for (const char* k : keys)
+        list += (list.empty() ? "" : ", ") + std::string(k);
     return list;
 }
 
@@ -44,8 +45,8 @@ void UnknownKeys(const Json& object, const std::string& pointer, std::initialize
     for (auto it = object.begin(); it != object.end(); ++it) {
         bool known = std::any_of(keys.begin(), keys.end(), [&](const char* k) { return it.key() == k; });
         if (!known) {
-            errors.push_back(pointer + "/" + PointerToken(it.key()) + ": unknown key '" + it.key() + "' (expected: " +
-                             KeyList(keys) + ")");
+            errors.push_back(pointer + "/" + PointerToken(it.key()) + ": unknown key '" + it.key() +
+                             "' (expected: " + KeyList(keys) + ")");
         }
     }
 }
@@ -74,7 +75,8 @@ void ReadCount(const Json& j, const char* key, int& out, std::vector<std::string
     auto it = j.find(key);
     if (it == j.end()) return;
     if (!it->is_number_integer() || it->get<int64_t>() < 1 || it->get<int64_t>() > kMaxCells) {
-        errors.push_back(std::string("/") + key + ": expected a whole number from 1 to " + std::to_string(kMaxCells));
+        errors.push_back(std::string("/") + key + ": expected a whole number from 1 to " +
+                         std::to_string(kMaxCells));
         return;
     }
     out = it->get<int>();
@@ -126,7 +128,8 @@ SheetData ReadSheetData(const Json& j, std::vector<std::string>& errors) {
 std::shared_ptr<const SpriteSheet> LoadSheet(const std::string& name) {
     std::string file = "ui/" + name + ".json";
     std::string path = Content::Path(file);
-    if (path.empty()) throw std::runtime_error("no sprite sheet '" + name + "' (its name is not a content path)");
+    if (path.empty())
+        throw std::runtime_error("no sprite sheet '" + name + "' (its name is not a content path)");
     Json j;
     std::string error;
     if (!ReadJsonFile(path, j, error)) throw std::runtime_error(file + ": " + error);
@@ -180,7 +183,8 @@ std::vector<std::string> CheckSpriteSheetFile(const std::filesystem::path& file)
     if (!ReadJsonFile(file, j, error)) return {name + ": " + error};
     std::vector<std::string> errors;
     SheetData d = ReadSheetData(j, errors);
-    for (std::string& e : errors) e = name + ": " + e;
+    for (std::string& e : errors)
+        e = name + ": " + e;
     if (!errors.empty()) return errors;
     std::filesystem::path picture = TemplateLibrary::Global().InsideContent(d.texture, error);
     if (picture.empty()) return {name + ": /texture: " + error};

@@ -32,8 +32,8 @@ public:
     ImageType type = ImageType::Simple;
     float pixelsPerUnit = 1.0f;  // Sliced: sprite pixels per canvas unit of border
     FillMethod fillMethod = FillMethod::Horizontal;
-    bool fillFromEnd = false;  // Filled: grow from the right / top instead of the left / bottom
-    float fillAmount = 1.0f;   // Filled: 0..1 of the rectangle shown
+    bool fillFromEnd = false;              // Filled: grow from the right / top instead of the left / bottom
+    float fillAmount = 1.0f;               // Filled: 0..1 of the rectangle shown
     std::shared_ptr<UiMaterial> material;  // null: none (set from code)
 
     template <class V>

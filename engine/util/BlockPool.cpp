@@ -38,13 +38,18 @@ std::array<Shelf, kSizes>& Shelves() {
 
 size_t ShelfOf(size_t bytes) {
     size_t shelf = 0;
-    for (size_t size = kSmallestBlock; size < bytes; size <<= 1) ++shelf;
+    for (size_t size = kSmallestBlock; size < bytes; size <<= 1)
+        ++shelf;
     return shelf;
 }
 
-size_t BlockSize(size_t shelf) { return kSmallestBlock << shelf; }
+size_t BlockSize(size_t shelf) {
+    return kSmallestBlock << shelf;
+}
 
-bool Pooled(size_t bytes) { return kPooling && bytes <= BlockPool::kLargestBlock; }
+bool Pooled(size_t bytes) {
+    return kPooling && bytes <= BlockPool::kLargestBlock;
+}
 
 }  // namespace
 
@@ -75,10 +80,13 @@ void BlockPool::Free(void* p, size_t bytes) noexcept {
 void BlockPool::KeepStock(size_t blocks) {
     if (!kPooling) return;
     for (size_t index = 0; index < kSizes; ++index) {
-        while (Shelves()[index].count < blocks) Free(::operator new(BlockSize(index)), BlockSize(index));
+        while (Shelves()[index].count < blocks)
+            Free(::operator new(BlockSize(index)), BlockSize(index));
     }
 }
 
-size_t BlockPool::FreeBlocks(size_t bytes) { return Pooled(bytes) ? Shelves()[ShelfOf(bytes)].count : 0; }
+size_t BlockPool::FreeBlocks(size_t bytes) {
+    return Pooled(bytes) ? Shelves()[ShelfOf(bytes)].count : 0;
+}
 
 }  // namespace Engine

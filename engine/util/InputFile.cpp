@@ -41,7 +41,8 @@ std::string ByteCount(size_t bytes) {
     return text;
 }
 
-bool ReadInputFile(const std::filesystem::path& file, size_t maxBytes, std::string& bytes, std::string& error) {
+bool ReadInputFile(const std::filesystem::path& file, size_t maxBytes, std::string& bytes,
+                   std::string& error) {
     bytes.clear();
     // Opened without blocking, so a pipe with no writer cannot stall the open.
     std::unique_ptr<int, FdCloser> fd(new int(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)));
@@ -59,8 +60,8 @@ bool ReadInputFile(const std::filesystem::path& file, size_t maxBytes, std::stri
         return false;
     }
     if (static_cast<uint64_t>(info.st_size) > maxBytes) {
-        error = "the file is " + ByteCount(static_cast<size_t>(info.st_size)) + "; at most " + ByteCount(maxBytes) +
-                " is read";
+        error = "the file is " + ByteCount(static_cast<size_t>(info.st_size)) + "; at most " +
+                ByteCount(maxBytes) + " is read";
         return false;
     }
     bytes.reserve(static_cast<size_t>(info.st_size));

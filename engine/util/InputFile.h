@@ -18,7 +18,8 @@ inline constexpr size_t kMaxBinaryFileBytes = size_t(64) << 20;
 // "the file is 20.0 MiB; at most 16.0 MiB is read", "the file cannot be read
 // (...)"), when the file cannot be taken whole. The error does not name the
 // file: callers do.
-[[nodiscard]] bool ReadInputFile(const std::filesystem::path& file, size_t maxBytes, std::string& bytes, std::string& error);
+[[nodiscard]] bool ReadInputFile(const std::filesystem::path& file, size_t maxBytes, std::string& bytes,
+                                 std::string& error);
 
 // A number of bytes as people read it: "512 bytes", "20.0 MiB".
 std::string ByteCount(size_t bytes);

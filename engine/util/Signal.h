@@ -43,7 +43,8 @@ public:
 
     void Raise(Args... args) const {
         const std::vector<Listener> now = listeners_;
-        for (const Listener& l : now) l(args...);
+        for (const Listener& l : now)
+            l(args...);
     }
 
     bool Contains(const Listener& listener) const {

@@ -17,13 +17,18 @@ Engine::Vec2i CurrentOffset() {
 
 }  // namespace
 
-AISystem::AISystem() { Singleton::Events().RaceStart.AddListener<&AISystem::OnRaceStart>(this); }
+AISystem::AISystem() {
+    Singleton::Events().RaceStart.AddListener<&AISystem::OnRaceStart>(this);
+}
 
-void AISystem::OnDestroy() { Singleton::Events().RaceStart.RemoveListener<&AISystem::OnRaceStart>(this); }
+void AISystem::OnDestroy() {
+    Singleton::Events().RaceStart.RemoveListener<&AISystem::OnRaceStart>(this);
+}
 
 void AISystem::OnRaceStart() {
     // A copy: starting a routine may run a command, which must not change the set mid-walk.
-    for (NPC* npc : Singleton::Entities().CopyComponents<NPC>()) npc->StartRoutine(CommandRoutine(npc));
+    for (NPC* npc : Singleton::Entities().CopyComponents<NPC>())
+        npc->StartRoutine(CommandRoutine(npc));
 }
 
 Engine::Routine AISystem::CommandRoutine(NPC* npc) {
@@ -41,7 +46,8 @@ Engine::Routine AISystem::CommandRoutine(NPC* npc) {
             Engine::Ref<Block2D> blockInstance;
         };
         const Command& at = npc->commands[i];
-        const Step com{at.InvokeBeforeStart, at.time, at.Remove, at.RemoveCommandIndex, at.index, at.blockInstance};
+        const Step com{at.InvokeBeforeStart,  at.time,  at.Remove,
+                       at.RemoveCommandIndex, at.index, at.blockInstance};
         if (com.InvokeBeforeStart) continue;
         co_await Engine::Wait(com.time);
         GameEvent& events = Singleton::Events();
@@ -55,7 +61,8 @@ Engine::Routine AISystem::CommandRoutine(NPC* npc) {
                                      ", which is not an add of this script; skipped");
                 continue;
             }
-            events.OnBlockReturned.Invoke(npc->Car.Get(), npc->commands[static_cast<size_t>(target)].blockInstance.Get());
+            events.OnBlockReturned.Invoke(npc->Car.Get(),
+                                          npc->commands[static_cast<size_t>(target)].blockInstance.Get());
         } else {
             events.OnBlockPlaced.Invoke(npc->Car.Get(), com.blockInstance.Get(), com.index + offset);
         }

@@ -8,13 +8,13 @@
 #include "engine/render/ParticleEffect.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/util/BlockPool.h"
-#include "game/car/AssembleData.h"
 #include "game/assembly/AssemblyGrid.h"
 #include "game/assembly/Block2D.h"
 #include "game/assembly/Canvas3D.h"
 #include "game/assembly/GridUtility.h"
 #include "game/assembly/MaterialChanger.h"
 #include "game/assembly/NPC.h"
+#include "game/car/AssembleData.h"
 #include "game/car/Car.h"
 
 #include <algorithm>
@@ -42,8 +42,10 @@ void CopyMaterialVariant(Block2D& block, Engine::SceneObject& instance) {
 void MakeRoomForBlocks(Car& car, AssembleData& data, size_t blocks) {
     data.assembled2d.reserve(blocks);
     data.CrashedBlocks.reserve(blocks);
-    for (auto* list : {&car.SmallWheels, &car.LargeWheels, &car.Caterpillars}) list->reserve(blocks);
-    for (auto* list : {&car.Ships, &car.PropellerUps, &car.PropellerFronts}) list->reserve(blocks);
+    for (auto* list : {&car.SmallWheels, &car.LargeWheels, &car.Caterpillars})
+        list->reserve(blocks);
+    for (auto* list : {&car.Ships, &car.PropellerUps, &car.PropellerFronts})
+        list->reserve(blocks);
     car.Wings.reserve(blocks);
     car.Jets.reserve(blocks);
     car.Gliders.reserve(blocks);
@@ -51,7 +53,8 @@ void MakeRoomForBlocks(Car& car, AssembleData& data, size_t blocks) {
     constexpr size_t kEffectRoom = 8;
     Engine::Transform& t = car.GetTransform();
     t.ReserveChildren(t.ChildCount() + blocks + kEffectRoom);
-    if (Engine::Transform* pivot = data.WorldPivot.Get()) pivot->ReserveChildren(pivot->ChildCount() + blocks);
+    if (Engine::Transform* pivot = data.WorldPivot.Get())
+        pivot->ReserveChildren(pivot->ChildCount() + blocks);
 }
 
 }  // namespace
@@ -77,9 +80,11 @@ void AssembleSystem::OnDestroy() {
 void AssembleSystem::OnLevelLoaded() {
     EntityManager& entities = Singleton::Entities();
     Canvas3DGroup* group = entities.GetSingleton<Canvas3DGroup>();
-    Engine::Vec2i offset = group && group->CurrentCanvas ? group->CurrentCanvas->InitIndexOffset : Engine::Vec2i(0);
+    Engine::Vec2i offset =
+        group && group->CurrentCanvas ? group->CurrentCanvas->InitIndexOffset : Engine::Vec2i(0);
     const AssemblyGrid& grid = GridUtility::Grid();
-    const size_t cells = static_cast<size_t>(std::max(grid.Row, 0)) * static_cast<size_t>(std::max(grid.Col, 0));
+    const size_t cells =
+        static_cast<size_t>(std::max(grid.Row, 0)) * static_cast<size_t>(std::max(grid.Col, 0));
     for (Car* car : entities.GetComponents<Car>()) {
         AssembleData* data = DataOf(*car);
         if (!data) continue;
@@ -110,7 +115,8 @@ void AssembleSystem::OnLevelLoaded() {
         if (block->InitOnGrid) {
             Engine::Vec2i index = block->InitialIndex + offset;
             block->GetTransform().SetPosition(GridUtility::IndexToCanvasPos(index));
-            Car* car = block->isNpc ? (npc ? npc->Car.Get() : nullptr) : (player ? player->car.Get() : nullptr);
+            Car* car =
+                block->isNpc ? (npc ? npc->Car.Get() : nullptr) : (player ? player->car.Get() : nullptr);
             Singleton::Events().OnBlockPlaced.Invoke(car, block, index);
         }
     }
@@ -118,7 +124,8 @@ void AssembleSystem::OnLevelLoaded() {
 
 void AssembleSystem::OnBlockPlaced(Car* car, Block2D* block, Engine::Vec2i index) {
     if (!car || !block) {
-        Engine::Log::Warning(std::string("a block placement without ") + (car ? "a block" : "a car") + " is ignored");
+        Engine::Log::Warning(std::string("a block placement without ") + (car ? "a block" : "a car") +
+                             " is ignored");
         return;
     }
     AssembleData* data = DataOf(*car);
@@ -136,8 +143,8 @@ bool AssembleSystem::AssembleBlock(Car& car, Block2D& block, Engine::Vec2i index
     if (!data) return false;
     // Checked before the block leaves its old cells, so a refused move keeps it there.
     if (!GridUtility::IsInBound(block, index)) {
-        Engine::Log::Error("block '" + block.Object().Name() + "' placed on '" + car.Object().Name() + "' at (" +
-                           std::to_string(index.x) + ", " + std::to_string(index.y) +
+        Engine::Log::Error("block '" + block.Object().Name() + "' placed on '" + car.Object().Name() +
+                           "' at (" + std::to_string(index.x) + ", " + std::to_string(index.y) +
                            ") would stick out of the grid; the placement is refused");
         return false;
     }
@@ -147,8 +154,8 @@ bool AssembleSystem::AssembleBlock(Car& car, Block2D& block, Engine::Vec2i index
     Engine::SceneObject* part = block.Block3DInstance.Get();
     Engine::Transform* pivot = data->WorldPivot ? data->WorldPivot.Get() : &car.GetTransform();
     if (!part) {
-        Engine::Log::Warning("block '" + block.Object().Name() + "' is on the grid of '" + car.Object().Name() +
-                             "' without a 3D part (it is not draggable)");
+        Engine::Log::Warning("block '" + block.Object().Name() + "' is on the grid of '" +
+                             car.Object().Name() + "' without a 3D part (it is not draggable)");
         return true;
     }
     Engine::Transform& t = part->GetTransform();

@@ -28,8 +28,10 @@ void AssemblyGrid::DrawGrid() {
         strip->SetPosition(0, from);
         strip->SetPosition(1, to);
     };
-    for (int32_t i = 0; i <= Row; ++i) line(i, point(0, i), point(Col, i));
-    for (int32_t i = 0; i <= Col; ++i) line(i, point(i, 0), point(i, Row));
+    for (int32_t i = 0; i <= Row; ++i)
+        line(i, point(0, i), point(Col, i));
+    for (int32_t i = 0; i <= Col; ++i)
+        line(i, point(i, 0), point(i, Row));
 }
 
 }  // namespace Fennel

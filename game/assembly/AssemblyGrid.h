@@ -26,12 +26,12 @@ public:
     // Canvas origin: top-left corner of cell (0, 0); right runs along the columns,
     // -up along the rows, -forward toward the GUI camera.
     Engine::Ref<Engine::Transform> CanvasPivotTransform;
-    float CanvasCellSize = 1.0f;     // scene units: edge of one cell on the canvas
-    float LineWidth = 0.02f;         // scene units
-    Engine::Material GridLineMaterialThick;  // even-numbered lines
-    Engine::Material GridLineMaterialThin;   // odd-numbered lines
+    float CanvasCellSize = 1.0f;                    // scene units: edge of one cell on the canvas
+    float LineWidth = 0.02f;                        // scene units
+    Engine::Material GridLineMaterialThick;         // even-numbered lines
+    Engine::Material GridLineMaterialThin;          // odd-numbered lines
     Engine::Ref<Engine::Transform> drawWorldPivot;  // debug drawing of the world grid only
-    float canvasLineOffset = 0.0f;   // scene units: extra lift of the lines toward the camera
+    float canvasLineOffset = 0.0f;                  // scene units: extra lift of the lines toward the camera
 
     // A line object under the grid, on the 3D canvas layer.
     Engine::SceneObject& CreateLine(bool isThin);

@@ -16,20 +16,20 @@ namespace Fennel {
 
 class Block2D final : public ComponentDataBehaviour {
 public:
-    int32_t ID = 0;                 // unique in the level, given at level load
-    bool IsDraggable = true;        // the player may drag it
-    bool InitOnGrid = false;        // starts the level placed on the grid
-    Engine::Vec2i InitialIndex{0};  // anchor cell when it starts on the grid, before the canvas offset
-    Engine::TemplateRef Block3DPrefab;            // the 3D part
+    int32_t ID = 0;                     // unique in the level, given at level load
+    bool IsDraggable = true;            // the player may drag it
+    bool InitOnGrid = false;            // starts the level placed on the grid
+    Engine::Vec2i InitialIndex{0};      // anchor cell when it starts on the grid, before the canvas offset
+    Engine::TemplateRef Block3DPrefab;  // the 3D part
     Engine::Ref<Engine::SceneObject> Block3DInstance;  // the 3D part on a car
-    std::vector<Engine::Vec2i> cells;             // footprint: offsets from the anchor, x right, y down
-    Engine::Vec3 DragOffset{0.0f};                // screen pixels from the pointer to the block, at grab
-    Engine::Vec3 InitialPos{0.0f};                // stock position in the world, taken at level load
-    Engine::Vec3 ScaleOnItemStock{1.0f};          // local scale in the stock
-    Engine::Vec3 ScaleOnGrid{1.0f};               // local scale on the grid
-    bool isNpc = false;                           // starts on the opponent's grid
+    std::vector<Engine::Vec2i> cells;                  // footprint: offsets from the anchor, x right, y down
+    Engine::Vec3 DragOffset{0.0f};                     // screen pixels from the pointer to the block, at grab
+    Engine::Vec3 InitialPos{0.0f};                     // stock position in the world, taken at level load
+    Engine::Vec3 ScaleOnItemStock{1.0f};               // local scale in the stock
+    Engine::Vec3 ScaleOnGrid{1.0f};                    // local scale on the grid
+    bool isNpc = false;                                // starts on the opponent's grid
     Fennel::BlockType BlockType = Fennel::BlockType::Normal;
-    bool isGridUI = false;                        // the look SetUi chose last: true = grid look
+    bool isGridUI = false;                          // the look SetUi chose last: true = grid look
     Engine::Ref<Engine::SceneObject> ItemStockObj;  // the stock look
     Engine::Ref<Engine::SceneObject> GridObj;       // the grid look
     Engine::Ref<Engine::SceneObject> GreenOutline;  // can be attached where it hovers

@@ -81,7 +81,8 @@ void BlockDragSystem::OnDragBlock(Block2D* block, Vec3 pointer) {
         block->GetTransform().SetPosition(GridUtility::IndexToCanvasPos(index) + lift);
         Car* car = PlayersCar();
         AssembleData* data = car ? car->AssembleData.Get() : nullptr;
-        e.SetEnableBlockOutline.Invoke(block, true, data && GridUtility::IsAttachablePosition(*data, *block, index));
+        e.SetEnableBlockOutline.Invoke(block, true,
+                                       data && GridUtility::IsAttachablePosition(*data, *block, index));
     } else {
         Vec3 c;
         GridUtility::MousePosToCanvasPos(p, c);
@@ -101,7 +102,8 @@ void BlockDragSystem::OnReleaseBlock(Block2D* block, Vec3) {
         AssembleData* data = car ? car->AssembleData.Get() : nullptr;
         if (data && GridUtility::IsAttachablePosition(*data, *block, index)) {
             block->GetTransform().SetPosition(GridUtility::IndexToCanvasPos(index));
-            e.OnBlockPlaced.Invoke(car, block, GridUtility::CanvasPosToNearestCell(block->GetTransform().Position()));
+            e.OnBlockPlaced.Invoke(car, block,
+                                   GridUtility::CanvasPosToNearestCell(block->GetTransform().Position()));
         } else if (DragData* drag = Singleton::Entities().GetSingleton<DragData>()) {
             ReturnBlockToPrevState(*block, *drag);
         }

@@ -46,7 +46,8 @@ void BlockPickupSystem::OnLevelLoaded() {
 
 void BlockPickupSystem::PreparePart(PickupBlock& pickup, Block2D& target) {
     if (pickup.PartPrepared) return;  // a level heard loading twice keeps its first part
-    Engine::SceneObject& holder = pickup.Object().GetScene().CreateObject("PreparedPart", &pickup.GetTransform());
+    Engine::SceneObject& holder =
+        pickup.Object().GetScene().CreateObject("PreparedPart", &pickup.GetTransform());
     holder.SetActive(false);
     pickup.PreparedPart = Engine::Instantiate(target.Block3DPrefab, &holder.GetTransform());
     pickup.PartPrepared = true;
@@ -79,7 +80,8 @@ void BlockPickupSystem::OnPickupBlock(Car* car, PickupBlock* pickup) {
     if (!car || !player || player->car.Get() != car) return;
     Block2D* block = pickup->TargetBlock.Get();
     if (!block) {
-        Engine::Log::Warning("pickup '" + pickup->Object().Name() + "' has no target block; the player gets nothing");
+        Engine::Log::Warning("pickup '" + pickup->Object().Name() +
+                             "' has no target block; the player gets nothing");
         return;
     }
     block->AwaitingPickup = false;

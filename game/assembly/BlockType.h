@@ -28,8 +28,9 @@ enum class BlockState : int32_t { InStock = 0, OnGrid = 1 };
 template <>
 struct Engine::EnumNames<Fennel::BlockType> {
     static constexpr EnumEntry entries[] = {
-        {0, "Normal"}, {1, "Wing"},        {2, "SmallWheel"},  {3, "LargeWheel"},     {4, "Jet"},    {5, "Minifig"},
-        {6, "Ship"},   {7, "Caterpillar"}, {8, "PropellarUp"}, {9, "PropellarFront"}, {10, "Glider"},
+        {0, "Normal"},      {1, "Wing"},           {2, "SmallWheel"}, {3, "LargeWheel"},
+        {4, "Jet"},         {5, "Minifig"},        {6, "Ship"},       {7, "Caterpillar"},
+        {8, "PropellarUp"}, {9, "PropellarFront"}, {10, "Glider"},
     };
 };
 

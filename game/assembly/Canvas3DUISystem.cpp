@@ -54,16 +54,19 @@ void Canvas3DUISystem::SetCanvas() {
         throw std::runtime_error("no Canvas3DGroup with canvases in the scene: the blocks have no canvas");
     }
     float aspect = GetAspectRatio();
-    for (const auto& c : group->canvasList) SetActive(c.Get(), false);
+    for (const auto& c : group->canvasList)
+        SetActive(c.Get(), false);
     size_t i = 0;
-    while (i < group->MaxAspectRatio.size() && !(aspect < group->MaxAspectRatio[i])) ++i;
+    while (i < group->MaxAspectRatio.size() && !(aspect < group->MaxAspectRatio[i]))
+        ++i;
     i = std::min(i, group->canvasList.size() - 1);
     group->CurrentCanvas = group->canvasList[i];
     Canvas3D* canvas = group->CurrentCanvas.Get();
     if (!canvas) throw std::runtime_error("canvas " + std::to_string(i) + " of the Canvas3DGroup is missing");
     // Its grid is taken when it is first created, which activating it does.
     canvas->Object().SetActive(true);
-    if (!canvas->Grid) throw std::runtime_error("canvas '" + canvas->Object().Name() + "' has no AssemblyGrid");
+    if (!canvas->Grid)
+        throw std::runtime_error("canvas '" + canvas->Object().Name() + "' has no AssemblyGrid");
     Singleton::Entities().SetSingleton(canvas->Grid.Get());
 }
 
@@ -91,7 +94,8 @@ void Canvas3DUISystem::OnLevelLoaded() {
 
 void Canvas3DUISystem::SetBlockState(Block2D* block, BlockState state) {
     if (!block) return;
-    block->GetTransform().SetLocalScale(state == BlockState::InStock ? block->ScaleOnItemStock : block->ScaleOnGrid);
+    block->GetTransform().SetLocalScale(state == BlockState::InStock ? block->ScaleOnItemStock
+                                                                     : block->ScaleOnGrid);
     if (block->GridObj) block->GridObj->SetActive(state == BlockState::OnGrid);
     if (block->ItemStockObj) block->ItemStockObj->SetActive(state == BlockState::InStock);
 }

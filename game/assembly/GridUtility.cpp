@@ -3,15 +3,15 @@
 #include "core/Definitions.h"
 #include "core/Main.h"
 #include "core/Singleton.h"
+#include "engine/log/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/render/Camera.h"
-#include "engine/log/Log.h"
-#include "game/car/AssembleData.h"
 #include "game/assembly/AssemblyGrid.h"
 #include "game/assembly/Block2D.h"
 #include "game/assembly/Canvas3D.h"
 #include "game/assembly/UnionFind.h"
+#include "game/car/AssembleData.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,7 +67,8 @@ bool GridUtility::MousePosToCanvasPos(Vec3 screenPos, Vec3& canvasPos) {
     if (!camera) return false;
     Engine::Ray ray = camera->RayFromScreen({screenPos.x, screenPos.y});
     Engine::RaycastHit hit;
-    if (!Engine::Physics::RayCast(ray.origin, ray.direction, rayDist, Definitions::Mask_DragArea, hit)) return false;
+    if (!Engine::Physics::RayCast(ray.origin, ray.direction, rayDist, Definitions::Mask_DragArea, hit))
+        return false;
     canvasPos = hit.point;
     return true;
 }
@@ -87,7 +88,9 @@ Vec2i GridUtility::CanvasPosToNearestCell(Vec3 canvasPos) {
     return {RoundHalfUp(u), RoundHalfUp(v)};
 }
 
-bool GridUtility::IsInGrid(Vec2i index) { return IsInGrid(index.x, index.y); }
+bool GridUtility::IsInGrid(Vec2i index) {
+    return IsInGrid(index.x, index.y);
+}
 
 bool GridUtility::IsInGrid(int32_t x, int32_t y) {
     const AssemblyGrid& grid = Grid();
@@ -101,7 +104,8 @@ bool GridUtility::IsInBound(const Block2D& block, Vec2i index) {
     return true;
 }
 
-bool GridUtility::IsFilled(const AssembleData& data, int32_t x, int32_t y, int32_t excludeID, bool trueIfOutOfRange) {
+bool GridUtility::IsFilled(const AssembleData& data, int32_t x, int32_t y, int32_t excludeID,
+                           bool trueIfOutOfRange) {
     if (!IsInGrid(x, y) || !data.Fill.Contains(y, x)) return trueIfOutOfRange;
     int32_t v = data.Fill.At(y, x);
     return v > 0 && v != excludeID;
@@ -129,14 +133,18 @@ bool GridUtility::IsAttachablePosition(const AssembleData& data, const Block2D& 
     return false;
 }
 
-Vec2i GridUtility::CurrentCanvasOffset() { return CurrentOffset(); }
+Vec2i GridUtility::CurrentCanvasOffset() {
+    return CurrentOffset();
+}
 
 Vec3 GridUtility::IndexToCanvasPos(Vec2i index) {
     const AssemblyGrid& grid = Grid();
     return Debug_IndexToCanvasPos(Pivot(grid), index, grid.CanvasCellSize);
 }
 
-Vec3 GridUtility::GetCanvasForward() { return -Pivot(Grid()).Forward(); }
+Vec3 GridUtility::GetCanvasForward() {
+    return -Pivot(Grid()).Forward();
+}
 
 Vec3 GridUtility::IndexToWorldPos(const Engine::Transform& pivotTransform, Vec2i index) {
     Vec2i o = CurrentOffset();
@@ -147,10 +155,12 @@ Vec3 GridUtility::IndexToWorldPos(const Engine::Transform& pivotTransform, Vec2i
 
 Vec3 GridUtility::Debug_IndexToCanvasPos(const Engine::Transform& pivTrans, Vec2i index, float cellSize) {
     return pivTrans.Position() + (cellSize * static_cast<float>(index.x)) * pivTrans.Right() +
-           (cellSize * static_cast<float>(index.y)) * (-pivTrans.Up()) + canvasPosOffset * (-pivTrans.Forward());
+           (cellSize * static_cast<float>(index.y)) * (-pivTrans.Up()) +
+           canvasPosOffset * (-pivTrans.Forward());
 }
 
-Vec3 GridUtility::Debug_IndexToWorldPos(const Engine::Transform& pivotTransform, Vec2i index, float cellSize) {
+Vec3 GridUtility::Debug_IndexToWorldPos(const Engine::Transform& pivotTransform, Vec2i index,
+                                        float cellSize) {
     return pivotTransform.Position() + (cellSize * static_cast<float>(index.x)) * pivotTransform.Forward() +
            (cellSize * static_cast<float>(index.y)) * (-pivotTransform.Up());
 }
@@ -160,13 +170,14 @@ bool GridUtility::AddBlockToGrid(AssembleData& data, const Block2D& block, Vec2i
         Vec2i p = topLeftIndex + c;
         if (!IsInGrid(p) || !data.Fill.Contains(p.y, p.x)) {
             Engine::Log::Error("block '" + block.Object().Name() + "' (ID " + std::to_string(block.ID) +
-                               ") placed at (" + std::to_string(topLeftIndex.x) + ", " + std::to_string(topLeftIndex.y) +
-                               ") would cover cell (" + std::to_string(p.x) + ", " + std::to_string(p.y) +
-                               "), outside the grid; the placement is refused");
+                               ") placed at (" + std::to_string(topLeftIndex.x) + ", " +
+                               std::to_string(topLeftIndex.y) + ") would cover cell (" + std::to_string(p.x) +
+                               ", " + std::to_string(p.y) + "), outside the grid; the placement is refused");
             return false;
         }
     }
-    for (Vec2i c : block.cells) data.Fill.At(topLeftIndex.y + c.y, topLeftIndex.x + c.x) = block.ID;
+    for (Vec2i c : block.cells)
+        data.Fill.At(topLeftIndex.y + c.y, topLeftIndex.x + c.x) = block.ID;
     return true;
 }
 
@@ -271,7 +282,8 @@ void GridUtility::GetSeparatedBlocks(const AssembleData& data, std::vector<Block
         if (!b) continue;
         // Ascending IDs, as the bit walk of a 32-bit mask would visit them.
         GetConnectedBlockIDs(data, *b, neighbours);
-        for (int32_t id : neighbours) forest.Unite(b->ID, id);
+        for (int32_t id : neighbours)
+            forest.Unite(b->ID, id);
         if (b->BlockType == BlockType::Minifig) driver = b;
     }
     if (!driver) return;

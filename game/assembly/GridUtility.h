@@ -40,12 +40,14 @@ public:
     // Every footprint cell at `index` lies in the grid (true for an empty footprint).
     static bool IsInBound(const Block2D& block, Engine::Vec2i index);
     // Outside the grid: trueIfOutOfRange; inside: a block other than excludeID covers the cell.
-    static bool IsFilled(const AssembleData& data, int32_t x, int32_t y, int32_t excludeID, bool trueIfOutOfRange);
+    static bool IsFilled(const AssembleData& data, int32_t x, int32_t y, int32_t excludeID,
+                         bool trueIfOutOfRange);
     // Out of bounds, or over another block; the block's own cells never count.
     static bool IsIntersecting(const Block2D& block, Engine::Vec2i index, const AssembleData& data);
     // The placement rule: inside, free, and sharing a cell edge with another block
     // of the car (any position inside for a car's first block).
-    static bool IsAttachablePosition(const AssembleData& data, const Block2D& block, Engine::Vec2i targetIndex);
+    static bool IsAttachablePosition(const AssembleData& data, const Block2D& block,
+                                     Engine::Vec2i targetIndex);
 
     static Engine::Vec3 IndexToCanvasPos(Engine::Vec2i index);
     // The current canvas's InitIndexOffset: canvas cell = authored cell + this.
@@ -55,7 +57,8 @@ public:
     // The car-side position of a cell, relative to the car's grid pivot, with the
     // current canvas's InitIndexOffset taken off so all canvases give the same car.
     static Engine::Vec3 IndexToWorldPos(const Engine::Transform& pivotTransform, Engine::Vec2i index);
-    static Engine::Vec3 Debug_IndexToCanvasPos(const Engine::Transform& pivTrans, Engine::Vec2i index, float cellSize);
+    static Engine::Vec3 Debug_IndexToCanvasPos(const Engine::Transform& pivTrans, Engine::Vec2i index,
+                                               float cellSize);
     static Engine::Vec3 Debug_IndexToWorldPos(const Engine::Transform& pivotTransform, Engine::Vec2i index,
                                               float cellSize);
 

@@ -21,7 +21,8 @@ bool IsPlayersCar(const Car* car) {
 Command* NextCommand(NpcCommandRecorder& r) {
     NPC* npc = r.TargetNpc.Get();
     if (!npc || r.NextIndex < 0) return nullptr;
-    if (static_cast<size_t>(r.NextIndex) >= npc->commands.size()) npc->commands.resize(static_cast<size_t>(r.NextIndex) + 1);
+    if (static_cast<size_t>(r.NextIndex) >= npc->commands.size())
+        npc->commands.resize(static_cast<size_t>(r.NextIndex) + 1);
     return &npc->commands[static_cast<size_t>(r.NextIndex)];
 }
 
@@ -95,7 +96,8 @@ void NpcCommandRecordSystem::OnBlockRemoved(Car* car, Block2D* block) {
     }
 }
 
-Engine::TemplateRef NpcCommandRecordSystem::GetBlockPrefab(const Block2D& block, const NpcCommandRecorder& recorder) {
+Engine::TemplateRef NpcCommandRecordSystem::GetBlockPrefab(const Block2D& block,
+                                                           const NpcCommandRecorder& recorder) {
     for (const Engine::TemplateRef& prefab : recorder.BlockPrefabs) {
         const Engine::Template* t = prefab.Get();
         if (t && t->RootName() == block.Object().Name()) return prefab;

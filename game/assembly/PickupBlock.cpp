@@ -8,7 +8,8 @@
 namespace Fennel {
 
 void PickupBlock::OnTriggerEnter(Engine::Collider& other) {
-    if (Car* car = other.Object().GetComponentInParent<Car>()) Singleton::Events().OnPickUpBlock.Invoke(car, this);
+    if (Car* car = other.Object().GetComponentInParent<Car>())
+        Singleton::Events().OnPickUpBlock.Invoke(car, this);
 }
 
 }  // namespace Fennel

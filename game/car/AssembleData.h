@@ -31,9 +31,9 @@ struct FillGrid {
 
 class AssembleData final : public Engine::Component {
 public:
-    std::vector<Engine::Ref<Block2D>> assembled2d;  // in order of placement
-    FillGrid Fill;                                   // allocated at each level load
-    Engine::Ref<Engine::Transform> WorldPivot;       // the 3D parts of placed blocks hang here
+    std::vector<Engine::Ref<Block2D>> assembled2d;    // in order of placement
+    FillGrid Fill;                                    // allocated at each level load
+    Engine::Ref<Engine::Transform> WorldPivot;        // the 3D parts of placed blocks hang here
     std::vector<Engine::Ref<Block2D>> CrashedBlocks;  // thrown off in a wreck and still shown
 
     template <class V>

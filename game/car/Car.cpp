@@ -70,7 +70,8 @@ void Car::OnTriggerExit(Engine::Collider& other) {
 void Car::OnCollisionEnter(const Engine::Collision& collision) {
     if (!collision.object) return;
     GameEvent& events = Singleton::Events();
-    if (collision.object->CompareTag(Definitions::Tag_CrashArea)) events.OnCarHitCrashArea.Invoke(this, collision);
+    if (collision.object->CompareTag(Definitions::Tag_CrashArea))
+        events.OnCarHitCrashArea.Invoke(this, collision);
     if (collision.object->Layer() == Definitions::Layer_Ground) events.OnCarHitGround.Invoke(this, collision);
 }
 

@@ -30,10 +30,10 @@ public:
     bool IsOnGround = false;            // a wheel touched a surface this frame
     bool IsInWater = false;
     bool FollowFloor = false;
-    float SurfacePosY = 0.0f;           // world y of the surface of the water entered last
+    float SurfacePosY = 0.0f;  // world y of the surface of the water entered last
     bool IsOnRoughRoad = false;
-    float CurrentMaxSpeed = 0.0f;       // units/s the parts allow; 0 when not moving
-    float CurrentSpeed = 0.0f;          // units/s the car is pushed along TargetForward
+    float CurrentMaxSpeed = 0.0f;  // units/s the parts allow; 0 when not moving
+    float CurrentSpeed = 0.0f;     // units/s the car is pushed along TargetForward
     Engine::Quat InitialRotation{1.0f, 0.0f, 0.0f, 0.0f};
     Engine::Vec3 InitialPosition{0.0f};
     float InitialOffsetToGround = 0.0f;  // units: origin above the ground below the ray source, at level load
@@ -52,7 +52,7 @@ public:
     std::vector<Engine::Ref<Engine::SceneObject>> PropellerFronts;
     std::vector<Engine::Ref<Glider>> Gliders;
 
-    Engine::Vec3 TargetForward{0.0f, 0.0f, 1.0f};  // unit direction the car is pushed in
+    Engine::Vec3 TargetForward{0.0f, 0.0f, 1.0f};         // unit direction the car is pushed in
     Engine::Quat TargetRotation{1.0f, 0.0f, 0.0f, 0.0f};  // aligns the car with the surface below
     float TargetUpwardDelta = 0.0f;  // units the car must rise to its propeller hover height
 

@@ -7,6 +7,8 @@
 
 namespace Fennel {
 
-void AspectRatioLogger::Update() { Engine::Log::Info(std::to_string(Engine::Screen::AspectRatio())); }
+void AspectRatioLogger::Update() {
+    Engine::Log::Info(std::to_string(Engine::Screen::AspectRatio()));
+}
 
 }  // namespace Fennel

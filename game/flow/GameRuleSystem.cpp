@@ -33,7 +33,9 @@ SaveData* TheSaveData() {
     return data;
 }
 
-GameState& State() { return *Singleton::Entities().GetSingleton<GameState>(); }
+GameState& State() {
+    return *Singleton::Entities().GetSingleton<GameState>();
+}
 
 int32_t LevelCount() {
     Main* main = Singleton::Entities().GetSingleton<Main>();
@@ -81,7 +83,9 @@ int32_t CurrentLevelId() {
     return level ? level->ID : 0;
 }
 
-CommonSDK::SDKManagerAnalytics& Analytics() { return CommonSDK::SDKManagerAnalytics::Instance(); }
+CommonSDK::SDKManagerAnalytics& Analytics() {
+    return CommonSDK::SDKManagerAnalytics::Instance();
+}
 
 // A record from an older build or edited by hand may name levels that do not exist.
 void DropUnknownLevels(SaveData& data, int32_t listSize) {
@@ -134,11 +138,13 @@ int32_t GameRuleSystem::GetNextLevelIndexFromSaveData(int32_t levelNum, int32_t 
     }
     std::vector<int32_t>& list = data->NextLevelList;
     if (list.empty()) {
-        for (int32_t i = 0; i < listSize; ++i) list.push_back(i);
+        for (int32_t i = 0; i < listSize; ++i)
+            list.push_back(i);
     }
     // Only the level just played left (possible in an edited record): the draw could
     // not end, so that level is taken.
-    bool anyOther = std::any_of(list.begin(), list.end(), [&](int32_t c) { return c != data->PrevLevelIndex; });
+    bool anyOther =
+        std::any_of(list.begin(), list.end(), [&](int32_t c) { return c != data->PrevLevelIndex; });
     int32_t i = 0;
     int32_t c = 0;
     do {
@@ -178,7 +184,8 @@ Engine::Routine GameRuleSystem::LoadLevel(int32_t levelIndex, float delay) {
             loaded = LoadAndPrepare(levelIndex);
             if (loaded) {
                 // Retry reloads the level being played.
-                if (SaveData* data = Singleton::Entities().GetSingleton<SaveData>()) data->PrevLevelIndex = levelIndex;
+                if (SaveData* data = Singleton::Entities().GetSingleton<SaveData>())
+                    data->PrevLevelIndex = levelIndex;
             } else {
                 levelIndex = (std::max(levelIndex, 0) + 1) % count;
                 co_await Engine::NextFrame();

@@ -9,7 +9,8 @@ namespace Fennel {
 
 void ProgressBar::OnCreate() {
     if (tranCursorBegin && tranCursorEnd) {
-        distCursor = tranCursorEnd->GetTransform().Position().x - tranCursorBegin->GetTransform().Position().x;
+        distCursor =
+            tranCursorEnd->GetTransform().Position().x - tranCursorBegin->GetTransform().Position().x;
     }
     if (rectTranMask) widthMask = rectTranMask->Rect().Width();
     if (tranCursor) {
@@ -19,14 +20,17 @@ void ProgressBar::OnCreate() {
     preProgress = widthMask;
 }
 
-float ProgressBar::BeginX() const { return tranCursorBegin ? tranCursorBegin->GetTransform().Position().x : 0.0f; }
+float ProgressBar::BeginX() const {
+    return tranCursorBegin ? tranCursorBegin->GetTransform().Position().x : 0.0f;
+}
 
 void ProgressBar::PlaceCursor(float x) {
     cursorPos.x = x;
     if (tranCursor) tranCursor->GetTransform().SetPosition({x, cursorPos.y, 0.0f});
 }
 
-void ProgressBar::setStretchedRectOffset(Engine::UiRect& rect, float left, float top, float right, float bottom) {
+void ProgressBar::setStretchedRectOffset(Engine::UiRect& rect, float left, float top, float right,
+                                         float bottom) {
     rect.SetOffsetMin({left, bottom});
     rect.SetOffsetMax({-right, -top});
 }
@@ -41,7 +45,9 @@ void ProgressBar::Set(float value) {
     PlaceCursor(BeginX() + distCursor * rate);
 }
 
-void ProgressBar::Set(float value, float sec) { StartRoutine(TimedSet(this, value, sec)); }
+void ProgressBar::Set(float value, float sec) {
+    StartRoutine(TimedSet(this, value, sec));
+}
 
 Engine::Routine ProgressBar::TimedSet(ProgressBar* bar, float value, float sec) {
     bar->rate = value;

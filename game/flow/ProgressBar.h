@@ -23,17 +23,18 @@ public:
     Engine::Ref<Engine::UiRect> tranCursor;       // marks the current value
     Engine::Ref<Engine::UiRect> tranCursorBegin;  // the cursor's place at 0
     Engine::Ref<Engine::UiRect> tranCursorEnd;    // the cursor's place at 1
-    float distCursor = 0.0f;   // world x from the begin marker to the end marker, at creation
-    float widthMask = 0.0f;    // width of the mask's rectangle, at creation
-    float rate = 0.0f;         // the last value set
+    float distCursor = 0.0f;       // world x from the begin marker to the end marker, at creation
+    float widthMask = 0.0f;        // width of the mask's rectangle, at creation
+    float rate = 0.0f;             // the last value set
     Engine::Vec2 cursorPos{0.0f};  // the cursor's world position (only x changes)
-    float preProgress = 0.0f;  // the mask's right inset a timed set starts from
+    float preProgress = 0.0f;      // the mask's right inset a timed set starts from
 
     void Set(float value);
     // Animates to `value` over `sec` seconds of scaled time (a routine on the bar).
     void Set(float value, float sec);
 
-    static void setStretchedRectOffset(Engine::UiRect& rect, float left, float top, float right, float bottom);
+    static void setStretchedRectOffset(Engine::UiRect& rect, float left, float top, float right,
+                                       float bottom);
     void setRectTranMaskRight(float right);
     // Calls `callback` each frame with the elapsed fraction, from the frame it starts
     // in, then with 1 once the duration has passed. A duration of 0 in a frame of no

@@ -18,7 +18,9 @@ float ProgressBarSystem::GetCurrentProgress01(const Car& car) {
     return Engine::Clamp01(glm::dot(d, level->Forward()) / level->GoalDistance);
 }
 
-void ProgressBarSystem::SetProgressBar(Car& car, ProgressBar& bar) { bar.Set(GetCurrentProgress01(car)); }
+void ProgressBarSystem::SetProgressBar(Car& car, ProgressBar& bar) {
+    bar.Set(GetCurrentProgress01(car));
+}
 
 void ProgressBarSystem::OnUpdate(float) {
     EntityManager& entities = Singleton::Entities();
@@ -28,8 +30,10 @@ void ProgressBarSystem::OnUpdate(float) {
     Player* player = entities.GetSingleton<Player>();
     NPC* npc = entities.GetSingleton<NPC>();
     if (!entities.GetSingleton<Level>() || !ui || !player || !npc) return;
-    if (Car* car = player->car.Get(); car && car->IsMoving && ui->ProgressBar) SetProgressBar(*car, *ui->ProgressBar);
-    if (Car* car = npc->Car.Get(); car && car->IsMoving && ui->ProgressBarNpc) SetProgressBar(*car, *ui->ProgressBarNpc);
+    if (Car* car = player->car.Get(); car && car->IsMoving && ui->ProgressBar)
+        SetProgressBar(*car, *ui->ProgressBar);
+    if (Car* car = npc->Car.Get(); car && car->IsMoving && ui->ProgressBarNpc)
+        SetProgressBar(*car, *ui->ProgressBarNpc);
 }
 
 }  // namespace Fennel

@@ -70,8 +70,8 @@ void SpawnEffectSystem::PlayPickupEffect(Car* car, PickupBlock* pickup) {
     if (!effect || !grid || !group || !group->CurrentCanvas) return;
     float h = grid->CanvasCellSize / 2.0f;
     const Engine::Transform& canvas = group->CurrentCanvas->GetTransform();
-    effect->GetTransform().SetPosition(pickup->TargetBlock->GetTransform().Position() + canvas.Right() * h * 2.0f -
-                                       canvas.Up() * h);
+    effect->GetTransform().SetPosition(pickup->TargetBlock->GetTransform().Position() +
+                                       canvas.Right() * h * 2.0f - canvas.Up() * h);
     effect->Play();
 }
 

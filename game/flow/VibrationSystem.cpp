@@ -5,9 +5,13 @@
 
 namespace Fennel {
 
-VibrationSystem::VibrationSystem() { Singleton::Events().Vibrate.AddListener<&VibrationSystem::Vibrate>(this); }
+VibrationSystem::VibrationSystem() {
+    Singleton::Events().Vibrate.AddListener<&VibrationSystem::Vibrate>(this);
+}
 
-void VibrationSystem::OnDestroy() { Singleton::Events().Vibrate.RemoveListener<&VibrationSystem::Vibrate>(this); }
+void VibrationSystem::OnDestroy() {
+    Singleton::Events().Vibrate.RemoveListener<&VibrationSystem::Vibrate>(this);
+}
 
 void VibrationSystem::Vibrate(CommonFennelHC::VibrationType vibrationType) {
     CommonFennelHC::VibrationController::Vibration(vibrationType);

@@ -1,6 +1,7 @@
 #include "game/vehicle/CarMovementSystem.h"
 
 #include "core/Definitions.h"
+#include "core/GameState.h"
 #include "core/Level.h"
 #include "core/Player.h"
 #include "core/Singleton.h"
@@ -11,11 +12,10 @@
 #include "engine/render/ParticleEffect.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
-#include "game/car/AssembleData.h"
 #include "game/assembly/AssemblyGrid.h"
 #include "game/assembly/Block2D.h"
 #include "game/assembly/GridUtility.h"
-#include "core/GameState.h"
+#include "game/car/AssembleData.h"
 #include "game/car/Car.h"
 #include "game/car/CarSettings.h"
 #include "game/car/Parts.h"
@@ -30,30 +30,30 @@ using Engine::Quat;
 using Engine::Vec3;
 
 // Fixed values of the motion rules.
-constexpr float kAlignRayLength = 10.0f;      // units
+constexpr float kAlignRayLength = 10.0f;  // units
 constexpr float kShareOfMaxSpeedPerWheel = 0.5f;
 constexpr int kMaxDrivingWheels = 2;
-constexpr float kWaterRiseCap = 3.0f;         // units/s
-constexpr float kHoverCellsOne = 8.0f;        // grid cells with one upward propeller
-constexpr float kHoverCellsMore = 16.0f;      // with two or more
-constexpr float kHoverRayLength = 100.0f;     // units
+constexpr float kWaterRiseCap = 3.0f;      // units/s
+constexpr float kHoverCellsOne = 8.0f;     // grid cells with one upward propeller
+constexpr float kHoverCellsMore = 16.0f;   // with two or more
+constexpr float kHoverRayLength = 100.0f;  // units
 constexpr float kPropellerWheelFactor = 0.1f;
-constexpr float kCaterpillarTurnRate = 300.0f;   // degrees/s
-constexpr float kFollowFloorTurnRate = 20.0f;    // degrees/s
-constexpr float kTiltResetPitch = 30.0f;         // degrees, with no wheel on the ground
-constexpr float kWheelRaySlant = 45.0f;          // degrees
-constexpr float kPropellerTurnRate = 100.0f;     // degrees/s
-constexpr float kFallingBelow = 0.1f;            // units/s of world-y velocity
-constexpr float kFallDrift = 5.0f;               // units/s along the track
-constexpr float kGlideTurnRate = 50.0f;          // degrees/s
-constexpr float kGlideSlantOne = 45.0f;          // degrees from straight down, one glider
-constexpr float kGlideSlantMore = 60.0f;         // two or more
-constexpr float kStartRayLift = 5.0f;            // units above the ray source
-constexpr float kStartRayLength = 7.0f;          // units
-constexpr float kFlippedLift = 2.0f;             // units
-constexpr float kStartStepBack = 1.0f;           // units along the level's forward
-constexpr float kSeparatedReturnTime = 0.1f;     // s
-constexpr float kDebugSphereRadius = 0.5f;       // units
+constexpr float kCaterpillarTurnRate = 300.0f;  // degrees/s
+constexpr float kFollowFloorTurnRate = 20.0f;   // degrees/s
+constexpr float kTiltResetPitch = 30.0f;        // degrees, with no wheel on the ground
+constexpr float kWheelRaySlant = 45.0f;         // degrees
+constexpr float kPropellerTurnRate = 100.0f;    // degrees/s
+constexpr float kFallingBelow = 0.1f;           // units/s of world-y velocity
+constexpr float kFallDrift = 5.0f;              // units/s along the track
+constexpr float kGlideTurnRate = 50.0f;         // degrees/s
+constexpr float kGlideSlantOne = 45.0f;         // degrees from straight down, one glider
+constexpr float kGlideSlantMore = 60.0f;        // two or more
+constexpr float kStartRayLift = 5.0f;           // units above the ray source
+constexpr float kStartRayLength = 7.0f;         // units
+constexpr float kFlippedLift = 2.0f;            // units
+constexpr float kStartStepBack = 1.0f;          // units along the level's forward
+constexpr float kSeparatedReturnTime = 0.1f;    // s
+constexpr float kDebugSphereRadius = 0.5f;      // units
 constexpr Engine::Rgba kDebugRayColour{1.0f, 0.0f, 0.0f, 1.0f};
 constexpr Engine::Rgba kDebugTargetColour{0.0f, 0.0f, 1.0f, 1.0f};
 
@@ -61,7 +61,8 @@ constexpr Engine::Rgba kDebugTargetColour{0.0f, 0.0f, 1.0f, 1.0f};
 // ray source is lifted toward. Nothing here changes the motion.
 void DrawHoverTarget(Vec3 raySource, Vec3 hitPoint, float targetY) {
     if (!Engine::DebugDraw::Enabled()) return;
-    Util::GizmosDrawer::DrawWireSphere({hitPoint.x, targetY, hitPoint.z}, kDebugSphereRadius, kDebugTargetColour);
+    Util::GizmosDrawer::DrawWireSphere({hitPoint.x, targetY, hitPoint.z}, kDebugSphereRadius,
+                                       kDebugTargetColour);
     Util::GizmosDrawer::DrawWireSphere(hitPoint, kDebugSphereRadius, kDebugRayColour);
     Engine::DebugDraw::Line(raySource, hitPoint, kDebugRayColour);
 }
@@ -173,7 +174,9 @@ void TurnToward(Car& car, Quat target, float degrees) {
     rb->RotateTo(Engine::RotateTowards(car.GetTransform().Rotation(), target, degrees));
 }
 
-Vec3 Velocity(const Car& car) { return car.Rb ? car.Rb->Velocity() : Vec3(0.0f); }
+Vec3 Velocity(const Car& car) {
+    return car.Rb ? car.Rb->Velocity() : Vec3(0.0f);
+}
 void SetVelocity(Car& car, Vec3 v) {
     if (car.Rb) car.Rb->SetVelocity(v);
 }
@@ -190,7 +193,8 @@ void SetTrails(Car& car, bool shown) {
 template <class T>
 size_t Live(const std::vector<Engine::Ref<T>>& list) {
     size_t n = 0;
-    for (const auto& r : list) n += r ? 1 : 0;
+    for (const auto& r : list)
+        n += r ? 1 : 0;
     return n;
 }
 
@@ -203,7 +207,8 @@ CarMovementSystem::CarMovementSystem() {
     treadWheels_.reserve(8);
     jetBuffer_.reserve(kBlockRoom);
     cutOffs_.resize(2);
-    for (auto& list : cutOffs_) list.reserve(kBlockRoom);
+    for (auto& list : cutOffs_)
+        list.reserve(kBlockRoom);
     GameEvent& e = Singleton::Events();
     e.OnLevelLoaded.AddListener<&CarMovementSystem::OnLevelLoaded>(this);
     e.RaceStart.AddListener<&CarMovementSystem::RaceStart>(this);
@@ -276,7 +281,8 @@ void CarMovementSystem::SetCarState(Car& car, Block2D* block2D, bool checkSepare
                 events.OnBlockReturned.Invoke(&car, b);  // nested reconfigurations run to their end here
             }
         }
-        toMove = hasDriver && static_cast<int64_t>(data->assembled2d.size()) - static_cast<int64_t>(cutOff.size()) > 1;
+        toMove = hasDriver &&
+                 static_cast<int64_t>(data->assembled2d.size()) - static_cast<int64_t>(cutOff.size()) > 1;
     }
     car.IsMoving = toMove;
     if (car.Rb) car.Rb->SetKinematic(!toMove);
@@ -324,7 +330,9 @@ void CarMovementSystem::SetCarMaxSpeed(Car& car) {
             case BlockType::Jet:
                 if (Jet* j = model->GetComponent<Jet>()) car.Jets.push_back(j);
                 break;
-            case BlockType::Ship: car.Ships.push_back(model); break;
+            case BlockType::Ship:
+                car.Ships.push_back(model);
+                break;
             case BlockType::Caterpillar:
                 wheels.clear();
                 model->GetComponents<Wheel>(wheels);
@@ -334,12 +342,17 @@ void CarMovementSystem::SetCarMaxSpeed(Car& car) {
                     if (!listed) car.Caterpillars.push_back(w);
                 }
                 break;
-            case BlockType::PropellarUp: car.PropellerUps.push_back(model); break;
-            case BlockType::PropellarFront: car.PropellerFronts.push_back(model); break;
+            case BlockType::PropellarUp:
+                car.PropellerUps.push_back(model);
+                break;
+            case BlockType::PropellarFront:
+                car.PropellerFronts.push_back(model);
+                break;
             case BlockType::Glider:
                 if (Glider* g = model->GetComponent<Glider>()) car.Gliders.push_back(g);
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     const CarSettings& s = Settings();
@@ -369,7 +382,8 @@ void CarMovementSystem::OnUpdate(float deltaTime) {
     if (!CanDrive()) return;
     if (!IsIngame()) {
         float decel = Settings().Deceleration;
-        for (Car* car : Cars(updateCars_)) car->CurrentSpeed = std::max(car->CurrentSpeed - decel * deltaTime, 0.0f);
+        for (Car* car : Cars(updateCars_))
+            car->CurrentSpeed = std::max(car->CurrentSpeed - decel * deltaTime, 0.0f);
         return;
     }
     for (Car* car : Cars(updateCars_)) {
@@ -390,7 +404,8 @@ void CarMovementSystem::UpdateCar(Car& car, float dt) {
     car.TargetForward = forward;
     car.TargetRotation = BaseRotation(level);
     Engine::RaycastHit hit;
-    if (Engine::Physics::RayCast(RaySourcePosition(car), -up, kAlignRayLength, Definitions::Mask_Ground, hit)) {
+    if (Engine::Physics::RayCast(RaySourcePosition(car), -up, kAlignRayLength, Definitions::Mask_Ground,
+                                 hit)) {
         car.TargetForward = glm::cross(right, hit.normal);
         car.TargetRotation = Engine::LookRotation(car.TargetForward, hit.normal);
     }
@@ -398,9 +413,12 @@ void CarMovementSystem::UpdateCar(Car& car, float dt) {
 
     // 3. Wheel contact.
     int c = 0, sw = 0, lw = 0;
-    for (const auto& w : car.Caterpillars) c += (w && IsWheelGrounded(*w, g)) ? 1 : 0;
-    for (const auto& w : car.SmallWheels) sw += (w && IsWheelGrounded(*w, g)) ? 1 : 0;
-    for (const auto& w : car.LargeWheels) lw += (w && IsWheelGrounded(*w, g)) ? 1 : 0;
+    for (const auto& w : car.Caterpillars)
+        c += (w && IsWheelGrounded(*w, g)) ? 1 : 0;
+    for (const auto& w : car.SmallWheels)
+        sw += (w && IsWheelGrounded(*w, g)) ? 1 : 0;
+    for (const auto& w : car.LargeWheels)
+        lw += (w && IsWheelGrounded(*w, g)) ? 1 : 0;
     car.IsOnGround = sw + lw + c > 0;
     const int wheelCount = static_cast<int>(Live(car.SmallWheels) + Live(car.LargeWheels));
     int k = std::min(sw + lw, kMaxDrivingWheels);
@@ -429,13 +447,16 @@ void CarMovementSystem::UpdateCar(Car& car, float dt) {
     // 6. Upward propellers.
     if (!car.PropellerUps.empty()) {
         float cells = car.PropellerUps.size() == 1 ? kHoverCellsOne : kHoverCellsMore;
-        if (Engine::Physics::RayCast(RaySourcePosition(car), -up, kHoverRayLength, Definitions::Mask_Surface, hit)) {
+        if (Engine::Physics::RayCast(RaySourcePosition(car), -up, kHoverRayLength, Definitions::Mask_Surface,
+                                     hit)) {
             const AssembleData& data = *car.AssembleData;
             const Engine::Transform* pivot = data.WorldPivot.Get();
             Vec3 pivotPos = pivot ? pivot->Position() : car.GetTransform().Position();
-            float bottom = (pivotPos + Vec3(0.0f, -1.0f, 0.0f) * GridUtility::GetOffsetToWorldBottomY(data)).y;
+            float bottom =
+                (pivotPos + Vec3(0.0f, -1.0f, 0.0f) * GridUtility::GetOffsetToWorldBottomY(data)).y;
             car.TargetUpwardDelta = hit.point.y + cells * GridUtility::Grid().WorldCellSize - bottom;
-            DrawHoverTarget(RaySourcePosition(car), hit.point, hit.point.y + cells * GridUtility::Grid().WorldCellSize);
+            DrawHoverTarget(RaySourcePosition(car), hit.point,
+                            hit.point.y + cells * GridUtility::Grid().WorldCellSize);
         }
         v = static_cast<float>(std::min(wheelCount, kMaxDrivingWheels)) * kShareOfMaxSpeedPerWheel *
             car.CurrentMaxSpeed * kPropellerWheelFactor;
@@ -604,8 +625,8 @@ void CarMovementSystem::OnLevelLoaded() {
     std::vector<Car*> cars;
     for (Car* car : Cars(cars)) {
         Engine::RaycastHit hit;
-        if (Engine::Physics::RayCast(RaySourcePosition(*car), -level.Up(), kAlignRayLength, Definitions::Mask_Ground,
-                                     hit)) {
+        if (Engine::Physics::RayCast(RaySourcePosition(*car), -level.Up(), kAlignRayLength,
+                                     Definitions::Mask_Ground, hit)) {
             car->InitialOffsetToGround = car->GetTransform().Position().y - hit.point.y;
         }
     }
@@ -613,7 +634,8 @@ void CarMovementSystem::OnLevelLoaded() {
 
 void CarMovementSystem::RaceStart() {
     std::vector<Car*> cars;
-    for (Car* car : Cars(cars)) SetCarState(*car, nullptr, false);
+    for (Car* car : Cars(cars))
+        SetCarState(*car, nullptr, false);
 }
 
 void CarMovementSystem::OnBlockAdded(Car* car, Block2D* block) {
@@ -646,7 +668,8 @@ void CarMovementSystem::StopAllEffects(Car& car) {
             if (!wheel) continue;
             spinning_.clear();
             wheel->Object().GetComponentsInChildren<Rotating>(spinning_, true);
-            for (Rotating* r : spinning_) Engine::Destroy(*r);
+            for (Rotating* r : spinning_)
+                Engine::Destroy(*r);
         }
     }
 }

@@ -36,12 +36,13 @@ void FadeManager::Open(Callback cb, float dur) {
 }
 
 void FadeManager::Close(Callback cb, float dur, bool isShowLoadingObj) {
-    StartFade(false,
-              [this, cb = std::move(cb), isShowLoadingObj] {
-                  if (isShowLoadingObj && loadingObj) loadingObj->SetActive(true);
-                  if (cb) cb();
-              },
-              dur);
+    StartFade(
+        false,
+        [this, cb = std::move(cb), isShowLoadingObj] {
+            if (isShowLoadingObj && loadingObj) loadingObj->SetActive(true);
+            if (cb) cb();
+        },
+        dur);
 }
 
 Engine::Routine FadeManager::CorOpen(float dur) {

@@ -47,9 +47,13 @@ void FadeManagerBase::StartFade(bool isOpen, Callback cb, float dur) {
     routine = StartRoutine(AlphaRoutine(this, isOpen, std::move(cb), dur));
 }
 
-void FadeManagerBase::Open(Callback cb, float dur) { StartFade(true, std::move(cb), dur); }
+void FadeManagerBase::Open(Callback cb, float dur) {
+    StartFade(true, std::move(cb), dur);
+}
 
-void FadeManagerBase::Close(Callback cb, float dur) { StartFade(false, std::move(cb), dur); }
+void FadeManagerBase::Close(Callback cb, float dur) {
+    StartFade(false, std::move(cb), dur);
+}
 
 void FadeManagerBase::CloseAndOpen(Callback cbClosed, float dur) {
     StopRunning();
@@ -70,7 +74,8 @@ Engine::Routine FadeManagerBase::AlphaRoutine(FadeManagerBase* self, bool isOpen
     const float step = instant ? 0.0f : (target - current) / (dur * kTicksPerSecond);
     bool done = false;
     while (true) {
-        if (instant || (isOpen && self->setColor.a <= target) || (!isOpen && self->setColor.a >= target)) done = true;
+        if (instant || (isOpen && self->setColor.a <= target) || (!isOpen && self->setColor.a >= target))
+            done = true;
         self->setColor.a += step;
         self->WriteColour();
         co_await Engine::Wait(kTick);

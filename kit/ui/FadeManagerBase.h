@@ -28,9 +28,9 @@ public:
     using Callback = std::function<void()>;
     static constexpr float DefaultDur = 0.366f;  // seconds
 
-    Engine::Ref<Engine::UiImage> image;  // the full-screen image
+    Engine::Ref<Engine::UiImage> image;             // the full-screen image
     Engine::Rgba setColor{0.0f, 0.0f, 0.0f, 0.0f};  // the colour last applied, alpha included
-    Engine::RoutineHandle routine;      // the alpha routine started last
+    Engine::RoutineHandle routine;                  // the alpha routine started last
 
     // Takes the image's colour, then opens at once.
     void init();

@@ -14,7 +14,9 @@ void SafeAreaFixer::OnCreate() {
     }
 }
 
-void SafeAreaFixer::ReferenceSafeAreaRect() { safeAreaRect = Engine::Screen::SafeArea(); }
+void SafeAreaFixer::ReferenceSafeAreaRect() {
+    safeAreaRect = Engine::Screen::SafeArea();
+}
 
 void SafeAreaFixer::FixToSafeArea() {
     targetRectTran = GetComponent<Engine::UiRect>();

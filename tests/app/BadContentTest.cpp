@@ -1,29 +1,29 @@
 // Broken level and block files, one fault each: the validator names the file, the
 // JSON path and what is wrong, and the game skips a level that does not load.
-#include "engine/runtime/Runtime.h"
-#include "game/GameStartup.h"
 #include "app/LevelChecker.h"
 #include "engine/log/Log.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/Template.h"
+#include "game/GameStartup.h"
 #include "kit/ui/FadeManager.h"
 #include "tests/game/GameFixture.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <filesystem>
-#include <stdexcept>
-#include <fstream>
-#include <string>
 #include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace Fennel::App {
 namespace {
 
 struct BrokenFile {
-    const char* name;   // under broken/ in the test scene data
-    const char* error;  // the first error line, after "<file>: "
+    const char* name;            // under broken/ in the test scene data
+    const char* error;           // the first error line, after "<file>: "
     const char* file = nullptr;  // where the fault is, when not in the file itself
 };
 
@@ -33,7 +33,8 @@ const BrokenFile kBrokenFiles[] = {
     {"WrongNumber", "/objects/0/overrides/0/fields/mass: expected a number, got a string"},
     {"WrongBool", "/objects/0/overrides/0/fields/isTrigger: expected true or false, got an integer"},
     {"WrongVector", "/objects/0/overrides/0/fields/size: expected [x, y, z] with three numbers"},
-    {"WrongName", "/objects/0/overrides/0/fields/shape: unknown value \"Blob\" (one of: Box, Sphere, Capsule, Mesh)"},
+    {"WrongName",
+     "/objects/0/overrides/0/fields/shape: unknown value \"Blob\" (one of: Box, Sphere, Capsule, Mesh)"},
     {"WrongReference",
      "/objects/0/overrides/0/fields/goalLine: expected a reference {\"ref\": \"id\"} or null, got a string"},
     {"WrongArray", "/objects/0/overrides/0/fields/commands: expected an array, got an object"},
@@ -102,13 +103,15 @@ TEST_F(BadContentTest, TheValidatorNamesFileJsonPathAndFault) {
 TEST_F(BadContentTest, MalformedJsonNamesLineAndColumn) {
     std::vector<std::string> errors = ValidateLevelFile(File("Malformed"));
     ASSERT_EQ(1u, errors.size());
-    EXPECT_NE(std::string::npos, errors[0].find("Malformed.json: malformed JSON: parse error at line 2, column 1"))
+    EXPECT_NE(std::string::npos,
+              errors[0].find("Malformed.json: malformed JSON: parse error at line 2, column 1"))
         << errors[0];
 }
 
 TEST_F(BadContentTest, TheGamesOwnLevelsPass) {
     for (const char* level : {"levels/A", "levels/B", "levels/C"}) {
-        std::vector<std::string> errors = ValidateLevelFile(std::string(FENNEL_GAME_TEST_DATA_DIR) + "/" + level + ".json");
+        std::vector<std::string> errors =
+            ValidateLevelFile(std::string(FENNEL_GAME_TEST_DATA_DIR) + "/" + level + ".json");
         EXPECT_TRUE(errors.empty()) << level << ": " << errors.front();
     }
 }
@@ -134,8 +137,8 @@ protected:
         std::ofstream(dir / "Main.scene.json") << main.dump(1);
         Engine::TemplateLibrary::Global().SetContentRoot(dir.string());
     }
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("fennel-broken-levels-" + std::to_string(::getpid()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("fennel-broken-levels-" + std::to_string(::getpid()));
 };
 
 // A level that does not load is skipped for the next one in the list, and the
@@ -149,7 +152,8 @@ TEST_F(BrokenLevelListTest, LevelsThatDoNotLoadAreSkippedWithoutCountingThemAsWo
     EXPECT_EQ(1, CurrentLevel()->ID);
     EXPECT_EQ(0, Save().LevelNum);
     EXPECT_EQ(1, Save().PrevLevelIndex);
-    EXPECT_EQ(1u, log.Count(Engine::LogLevel::Error, "level 0 (broken/WrongNumber.json) does not load; it is skipped"));
+    EXPECT_EQ(1u, log.Count(Engine::LogLevel::Error,
+                            "level 0 (broken/WrongNumber.json) does not load; it is skipped"));
 
     // Won twice: the third in the list and the two after it do not load, so the last one comes.
     Save().LevelNum = 2;
@@ -189,9 +193,11 @@ TEST_F(BrokenLevelListTest, ALevelThatCannotBePreparedIsSkippedAndTheScreenOpens
     EXPECT_EQ(2, CurrentLevel()->ID);
     EXPECT_EQ(1u, Singleton::Entities().Count<Level>()) << "the skipped level is gone";
     EXPECT_EQ(0, Save().LevelNum);
-    EXPECT_EQ(1u, log.Count(Engine::LogLevel::Error,
-                            "level 0 (levels/A.json) cannot be prepared (the level lacks what this listener needs); "
-                            "it is skipped"));
+    EXPECT_EQ(
+        1u,
+        log.Count(Engine::LogLevel::Error,
+                  "level 0 (levels/A.json) cannot be prepared (the level lacks what this listener needs); "
+                  "it is skipped"));
     CommonFennelHC::FadeManager* fade = CommonFennelHC::FadeManager::Instance();
     ASSERT_NE(nullptr, fade);
     EXPECT_EQ(0.0f, fade->setColor.a) << "the screen is uncovered";
@@ -217,8 +223,8 @@ TEST_F(BrokenLevelListTest, ALevelListWhereNothingLoadsIsAnErrorNotACrash) {
 
 // Levels that load but break the level rules still play without a crash.
 TEST_F(BrokenLevelListTest, LevelsBreakingTheRulesStillPlay) {
-    for (const char* level : {"broken/BlockOutsideGrid", "broken/OverlappingBlocks", "broken/RemovalOfNothing",
-                              "broken/WheelWithoutWheel"}) {
+    for (const char* level : {"broken/BlockOutsideGrid", "broken/OverlappingBlocks",
+                              "broken/RemovalOfNothing", "broken/WheelWithoutWheel"}) {
         UseLevels({level});
         Boot();
         WaitForLoad();

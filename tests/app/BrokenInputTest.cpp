@@ -40,8 +40,12 @@ void WriteBytes(const fs::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary) << bytes;
 }
 
-Json ReadJson(const fs::path& file) { return Json::parse(ReadBytes(file)); }
-void WriteJson(const fs::path& file, const Json& j) { WriteBytes(file, j.dump(1)); }
+Json ReadJson(const fs::path& file) {
+    return Json::parse(ReadBytes(file));
+}
+void WriteJson(const fs::path& file, const Json& j) {
+    WriteBytes(file, j.dump(1));
+}
 
 // Every component of `type` in a template tree, for editing in place.
 void FindComponents(Json& object, const std::string& type, std::vector<Json*>& found) {
@@ -51,7 +55,8 @@ void FindComponents(Json& object, const std::string& type, std::vector<Json*>& f
         }
     }
     if (object.contains("children")) {
-        for (Json& child : object["children"]) FindComponents(child, type, found);
+        for (Json& child : object["children"])
+            FindComponents(child, type, found);
     }
 }
 
@@ -59,7 +64,8 @@ void FindComponents(Json& object, const std::string& type, std::vector<Json*>& f
 void EditComponent(const fs::path& file, const std::string& type, const std::function<void(Json&)>& edit) {
     Json doc = ReadJson(file);
     std::vector<Json*> found;
-    for (Json& root : doc["objects"]) FindComponents(root, type, found);
+    for (Json& root : doc["objects"])
+        FindComponents(root, type, found);
     ASSERT_FALSE(found.empty()) << "no " << type << " in " << file;
     edit(*found.front());
     WriteJson(file, doc);
@@ -77,8 +83,10 @@ Json WithoutCanvasGroup(Json level) {
 // Objects nested `depth` deep as the children of one another.
 std::string DeepChildren(int depth) {
     std::string text = "{\"objects\": [";
-    for (int i = 0; i < depth; ++i) text += "{\"name\": \"a\", \"children\": [";
-    for (int i = 0; i < depth; ++i) text += "]}";
+    for (int i = 0; i < depth; ++i)
+        text += "{\"name\": \"a\", \"children\": [";
+    for (int i = 0; i < depth; ++i)
+        text += "]}";
     return text + "]}";
 }
 
@@ -103,25 +111,40 @@ struct Row {
 const Row kRows[] = {
     // Aborts and stack overflows.
     {"a script step of the wrong JSON type",
-     [](const Place& p) { WriteBytes(p.dir / "s.json", R"({"steps": [{"waitFor": "RaceEnd", "timeout": "x"}]})"); },
-     {"--headless", "--script", "{dir}/s.json"}, 2, "/steps/0/timeout: timeout needs a number of seconds"},
+     [](const Place& p) {
+         WriteBytes(p.dir / "s.json", R"({"steps": [{"waitFor": "RaceEnd", "timeout": "x"}]})");
+     },
+     {"--headless", "--script", "{dir}/s.json"},
+     2,
+     "/steps/0/timeout: timeout needs a number of seconds"},
     {"a drag whose cell is not a pair of numbers",
-     [](const Place& p) { WriteBytes(p.dir / "s.json", R"({"steps": [{"drag": {"block": 0, "to": [1, "a"]}}]})"); },
-     {"--headless", "--script", "{dir}/s.json"}, 2, "/steps/0/drag/to: expected a grid cell [x, y]"},
+     [](const Place& p) {
+         WriteBytes(p.dir / "s.json", R"({"steps": [{"drag": {"block": 0, "to": [1, "a"]}}]})");
+     },
+     {"--headless", "--script", "{dir}/s.json"},
+     2,
+     "/steps/0/drag/to: expected a grid cell [x, y]"},
     {"a script nested 20,000 deep",
      [](const Place& p) {
-         WriteBytes(p.dir / "s.json", "{\"steps\": [{\"wait\": " + std::string(20000, '[') + std::string(20000, ']') + "}]}");
+         WriteBytes(p.dir / "s.json",
+                    "{\"steps\": [{\"wait\": " + std::string(20000, '[') + std::string(20000, ']') + "}]}");
      },
-     {"--headless", "--script", "{dir}/s.json"}, 2, "nested more than 64 deep"},
+     {"--headless", "--script", "{dir}/s.json"},
+     2,
+     "nested more than 64 deep"},
     {"a level nested 20,000 deep, validated",
      [](const Place& p) { WriteBytes(p.level("Deep"), DeepChildren(20000)); },
-     {"--validate", "{content}/levels/Deep.json"}, 1, "nested more than 64 deep"},
+     {"--validate", "{content}/levels/Deep.json"},
+     1,
+     "nested more than 64 deep"},
     {"a level nested 20,000 deep, in a soak",
      [](const Place& p) {
          WriteBytes(p.level("Deep"), DeepChildren(20000));
          p.Levels({"levels/Deep", "levels/A", "levels/B"});
      },
-     {"--headless", "--soak", "3", "--report", "{dir}/r.json"}, 1, "level 0 (levels/Deep.json) does not load; it is skipped"},
+     {"--headless", "--soak", "3", "--report", "{dir}/r.json"},
+     1,
+     "level 0 (levels/Deep.json) does not load; it is skipped"},
     {"a chain of 40 templates, each an instance of the next",
      [](const Place& p) {
          for (int i = 0; i < 40; ++i) {
@@ -130,29 +153,58 @@ const Row kRows[] = {
          }
          WriteBytes(p.content / "chain/40.json", R"({"objects": [{"name": "end"}]})");
      },
-     {"--validate", "{content}/chain/0.json"}, 1, "templates nested more than 32 deep"},
+     {"--validate", "{content}/chain/0.json"},
+     1,
+     "templates nested more than 32 deep"},
     {"a byte that is not UTF-8 in a level, in a soak",
      [](const Place& p) {
          WriteBytes(p.level("Bad"), "{\"objects\": [{\"name\": \"\xff\xfe\"}]}");
          p.Levels({"levels/Bad", "levels/A", "levels/B"});
      },
-     {"--headless", "--soak", "3", "--report", "{dir}/r.json"}, 1, "ill-formed UTF-8"},
-    {"a window when the video system cannot start", [](const Place&) {}, {"--frames", "5"}, 1,
-     "cannot open the game's window", "SDL_VIDEODRIVER=nosuchdriver"},
-    {"a window with no display", [](const Place&) {}, {"--frames", "5"}, 1, "there is no display",
+     {"--headless", "--soak", "3", "--report", "{dir}/r.json"},
+     1,
+     "ill-formed UTF-8"},
+    {"a window when the video system cannot start",
+     [](const Place&) {},
+     {"--frames", "5"},
+     1,
+     "cannot open the game's window",
+     "SDL_VIDEODRIVER=nosuchdriver"},
+    {"a window with no display",
+     [](const Place&) {},
+     {"--frames", "5"},
+     1,
+     "there is no display",
      "-u DISPLAY -u WAYLAND_DISPLAY"},
     // Hangs.
     {"a huge time scale in a script",
-     [](const Place& p) { WriteBytes(p.dir / "s.json", R"({"steps": [{"timeScale": 1e38}, {"frames": 10}]})"); },
-     {"--headless", "--script", "{dir}/s.json"}, 2, "/steps/0/timeScale: timeScale needs a number from 0 to 100"},
+     [](const Place& p) {
+         WriteBytes(p.dir / "s.json", R"({"steps": [{"timeScale": 1e38}, {"frames": 10}]})");
+     },
+     {"--headless", "--script", "{dir}/s.json"},
+     2,
+     "/steps/0/timeScale: timeScale needs a number from 0 to 100"},
     {"a huge drag time scale in the scene data",
-     [](const Place& p) { EditComponent(p.content / "Main.scene.json", "Main", [](Json& m) { m["dragTimeScale"] = 5000; }); },
-     {"--headless", "--frames", "10"}, 1, "dragTimeScale: expected a value from 0 to 100, got 5000"},
-    {"a headless run without --store (the player's progress stays as it was)", [](const Place&) {},
-     {"--headless", "--frames", "30"}, 0, "headless run finished after 30 frames, 0 error lines"},
-    {"a device as a file to validate", [](const Place&) {}, {"--validate", "/dev/zero"}, 1,
+     [](const Place& p) {
+         EditComponent(p.content / "Main.scene.json", "Main", [](Json& m) { m["dragTimeScale"] = 5000; });
+     },
+     {"--headless", "--frames", "10"},
+     1,
+     "dragTimeScale: expected a value from 0 to 100, got 5000"},
+    {"a headless run without --store (the player's progress stays as it was)",
+     [](const Place&) {},
+     {"--headless", "--frames", "30"},
+     0,
+     "headless run finished after 30 frames, 0 error lines"},
+    {"a device as a file to validate",
+     [](const Place&) {},
+     {"--validate", "/dev/zero"},
+     1,
      "/dev/zero: the file is not a regular file (a character device)"},
-    {"a frame delta that is not finite", [](const Place&) {}, {"--headless", "--frame-delta", "inf"}, 2,
+    {"a frame delta that is not finite",
+     [](const Place&) {},
+     {"--headless", "--frame-delta", "inf"},
+     2,
      "--frame-delta needs a number of seconds above 0 and at most 1"},
     // Levels the game cannot prepare: skipped, and the run says so.
     {"a level without a canvas group, played",
@@ -161,7 +213,8 @@ const Row kRows[] = {
          p.Levels({"levels/NoCanvas", "levels/B"});
          WriteBytes(p.dir / "s.json", R"({"steps": [{"frames": 30}]})");
      },
-     {"--headless", "--script", "{dir}/s.json", "--report", "{dir}/r.json"}, 1,
+     {"--headless", "--script", "{dir}/s.json", "--report", "{dir}/r.json"},
+     1,
      "level 0 (levels/NoCanvas.json) cannot be prepared (no Canvas3DGroup with canvases"},
     {"a canvas without a grid, played",
      [](const Place& p) {
@@ -177,60 +230,103 @@ const Row kRows[] = {
          p.Levels({"levels/NoGrid", "levels/B"});
          WriteBytes(p.dir / "s.json", R"({"steps": [{"frames": 30}]})");
      },
-     {"--headless", "--script", "{dir}/s.json", "--report", "{dir}/r.json"}, 1, "has no AssemblyGrid); it is skipped"},
+     {"--headless", "--script", "{dir}/s.json", "--report", "{dir}/r.json"},
+     1,
+     "has no AssemblyGrid); it is skipped"},
     // What the validator refuses, as the game does.
     {"a level list with no level",
-     [](const Place& p) { p.Levels({}); }, {"--validate", "{content}/Main.scene.json"}, 1,
+     [](const Place& p) { p.Levels({}); },
+     {"--validate", "{content}/Main.scene.json"},
+     1,
      "/LevelPrefabs: the level list is empty"},
-    {"a level list with no level, played", [](const Place& p) { p.Levels({}); }, {"--headless", "--frames", "60"}, 1,
+    {"a level list with no level, played",
+     [](const Place& p) { p.Levels({}); },
+     {"--headless", "--frames", "60"},
+     1,
      "the level list (Main.LevelPrefabs) is empty"},
     {"a level list naming a file that is no level",
-     [](const Place& p) { p.Levels({"parts/Body", "levels/A"}); }, {"--validate", "{content}/Main.scene.json"}, 1,
+     [](const Place& p) {
+         p.Levels({"parts/Body", "levels/A"});
+     },
+     {"--validate", "{content}/Main.scene.json"},
+     1,
      "'parts/Body' is not a level: its root object has no Level component"},
     {"a level list naming a missing file",
-     [](const Place& p) { p.Levels({"levels/Nowhere", "levels/A"}); }, {"--validate", "{content}/Main.scene.json"}, 1,
+     [](const Place& p) {
+         p.Levels({"levels/Nowhere", "levels/A"});
+     },
+     {"--validate", "{content}/Main.scene.json"},
+     1,
      "template 'levels/Nowhere' not found"},
     {"a level list naming a missing file, played",
-     [](const Place& p) { p.Levels({"levels/Nowhere", "levels/A"}); }, {"--headless", "--frames", "60"}, 1,
+     [](const Place& p) {
+         p.Levels({"levels/Nowhere", "levels/A"});
+     },
+     {"--headless", "--frames", "60"},
+     1,
      "level 0 (levels/Nowhere.json) does not load; it is skipped"},
     {"a level without a canvas group, validated",
      [](const Place& p) { WriteJson(p.level("A"), WithoutCanvasGroup(ReadJson(p.level("A")))); },
-     {"--validate", "{content}/levels/A.json"}, 1, "0 canvas groups (Canvas3DGroup); a level needs exactly one"},
+     {"--validate", "{content}/levels/A.json"},
+     1,
+     "0 canvas groups (Canvas3DGroup); a level needs exactly one"},
     {"a position of 1e308",
      [](const Place& p) {
          Json doc = ReadJson(p.level("A"));
          doc["objects"][0]["children"][1]["transform"]["position"] = {1e308, 0, 0};
          WriteJson(p.level("A"), doc);
      },
-     {"--validate", "{content}/levels/A.json"}, 1, "position: expected [x, y, z] with three numbers between -1000000"},
+     {"--validate", "{content}/levels/A.json"},
+     1,
+     "position: expected [x, y, z] with three numbers between -1000000"},
     {"a collider 1e38 across",
-     [](const Place& p) { EditComponent(p.level("A"), "Collider", [](Json& c) { c["size"] = {1e38, 1, 1}; }); },
-     {"--validate", "{content}/levels/A.json"}, 1, "size: expected [x, y, z] with three numbers between -1000000"},
+     [](const Place& p) {
+         EditComponent(p.level("A"), "Collider", [](Json& c) { c["size"] = {1e38, 1, 1}; });
+     },
+     {"--validate", "{content}/levels/A.json"},
+     1,
+     "size: expected [x, y, z] with three numbers between -1000000"},
     {"a grid of 100,000 rows",
      [](const Place& p) { EditComponent(p.level("A"), "AssemblyGrid", [](Json& g) { g["Row"] = 100000; }); },
-     {"--validate", "{content}/levels/A.json"}, 1, "/Row: expected a value from 1 to 64, got 100000"},
+     {"--validate", "{content}/levels/A.json"},
+     1,
+     "/Row: expected a value from 1 to 64, got 100000"},
     {"a symbolic link out of the content folder",
      [](const Place& p) {
          WriteBytes(p.dir / "outside.json", R"({"objects": [{"name": "Outside"}]})");
          fs::create_symlink(p.dir / "outside.json", p.content / "levels" / "Outside.json");
      },
-     {"--validate"}, 1, "levels/Outside.json' leads outside the content folder"},
+     {"--validate"},
+     1,
+     "levels/Outside.json' leads outside the content folder"},
     // Stored progress: a file named as the store that is not one is refused, untouched.
-    {"a device named as the store", [](const Place&) {}, {"--headless", "--frames", "10", "--store", "/dev/null"}, 1,
+    {"a device named as the store",
+     [](const Place&) {},
+     {"--headless", "--frames", "10", "--store", "/dev/null"},
+     1,
      "/dev/null is a character device, not a player store"},
     {"a text file named as the store",
      [](const Place& p) { WriteBytes(p.dir / "notes.txt", "my notes, not a store\n"); },
-     {"--headless", "--frames", "10", "--store", "{dir}/notes.txt"}, 1, "is not a player store (not a SQLite database)"},
-    {"a folder named as the store", [](const Place& p) { fs::create_directories(p.dir / "folder"); },
-     {"--headless", "--frames", "10", "--store", "{dir}/folder"}, 1, "folder is a directory, not a player store"},
-    {"a folder given as the script", [](const Place& p) { fs::create_directories(p.dir / "folder"); },
-     {"--headless", "--script", "{dir}/folder"}, 2, "folder: the file is not a regular file (a directory)"},
+     {"--headless", "--frames", "10", "--store", "{dir}/notes.txt"},
+     1,
+     "is not a player store (not a SQLite database)"},
+    {"a folder named as the store",
+     [](const Place& p) { fs::create_directories(p.dir / "folder"); },
+     {"--headless", "--frames", "10", "--store", "{dir}/folder"},
+     1,
+     "folder is a directory, not a player store"},
+    {"a folder given as the script",
+     [](const Place& p) { fs::create_directories(p.dir / "folder"); },
+     {"--headless", "--script", "{dir}/folder"},
+     2,
+     "folder: the file is not a regular file (a directory)"},
     {"a stored record with a negative level count",
      [](const Place& p) {
          WriteBytes(p.dir / "s.json", R"({"save": {"LevelNum": -5, "NextLevelList": [], "PrevLevelIndex": -1},
                                           "steps": [{"frames": 10}]})");
      },
-     {"--headless", "--script", "{dir}/s.json", "--report", "{dir}/r.json"}, 1,
+     {"--headless", "--script", "{dir}/s.json", "--report", "{dir}/r.json"},
+     1,
      "the stored LevelNum -5 is negative; it is read as 0"},
     {"a stored record that does not read",
      [](const Place& p) {
@@ -239,7 +335,8 @@ const Row kRows[] = {
              store.SetString("SaveData", "{\"LevelNum\": \"three\"");
          }
      },
-     {"--headless", "--frames", "60", "--store", "{dir}/named.sqlite3"}, 1,
+     {"--headless", "--frames", "60", "--store", "{dir}/named.sqlite3"},
+     1,
      "SaveData: the stored record cannot be read"},
     // The tools' false successes.
     {"a drag of a block laid out off the screen",
@@ -247,7 +344,9 @@ const Row kRows[] = {
          EditComponent(p.level("A"), "Grid3DLayout", [](Json& g) { g["StartOffset"] = {5000, 0, 0}; });
          WriteBytes(p.dir / "s.json", R"({"steps": [{"drag": {"block": 0, "to": [1, 1]}}]})");
      },
-     {"--headless", "--script", "{dir}/s.json", "--report", "{dir}/r.json"}, 1, "is off the screen"},
+     {"--headless", "--script", "{dir}/s.json", "--report", "{dir}/r.json"},
+     1,
+     "is off the screen"},
     {"a drag whose press lands on another block",
      [](const Place& p) {
          // Every stock slot in one place: the press where the first block is takes the one on top.
@@ -257,14 +356,16 @@ const Row kRows[] = {
          });
          WriteBytes(p.dir / "s.json", R"({"steps": [{"drag": {"block": 3, "to": [1, 1]}}]})");
      },
-     {"--headless", "--script", "{dir}/s.json", "--report", "{dir}/r.json"}, 1, "did not grab block Wheel"},
+     {"--headless", "--script", "{dir}/s.json", "--report", "{dir}/r.json"},
+     1,
+     "did not grab block Wheel"},
 };
 
 class BrokenInputTest : public ::testing::TestWithParam<size_t> {
 protected:
     void SetUp() override {
-        place.dir = fs::temp_directory_path() / ("fennel-broken-input-" + std::to_string(::getpid()) + "-" +
-                                                 std::to_string(GetParam()));
+        place.dir = fs::temp_directory_path() /
+                    ("fennel-broken-input-" + std::to_string(::getpid()) + "-" + std::to_string(GetParam()));
         fs::remove_all(place.dir);
         place.content = place.dir / "content";
         fs::create_directories(place.dir);
@@ -284,7 +385,8 @@ protected:
 
     static std::vector<std::string> Listing(const fs::path& folder) {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(folder))
+            names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -309,9 +411,10 @@ TEST_P(BrokenInputTest, EndsWithItsMessageAndExitCodeAndLeavesTheStoreAlone) {
     row.prepare(place);
     const fs::path out = place.dir / "out.txt";
     std::string env = row.environment + " XDG_DATA_HOME='" + (place.dir / "xdg").string() + "'";
-    std::string command = "cd '" + place.dir.string() + "' && env " + env + " timeout 120 '" + FENNEL_PROGRAM +
-                          "' --content '" + place.content.string() + "'";
-    for (const std::string& a : row.args) command += " '" + Expand(a) + "'";
+    std::string command = "cd '" + place.dir.string() + "' && env " + env + " timeout 120 '" +
+                          FENNEL_PROGRAM + "' --content '" + place.content.string() + "'";
+    for (const std::string& a : row.args)
+        command += " '" + Expand(a) + "'";
     command += " > '" + out.string() + "' 2>&1";
     int status = std::system(command.c_str());
     int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -335,9 +438,10 @@ TEST(FrameDeltaTest, ScriptsRunFramesOfTheGivenLength) {
     const fs::path dir = fs::temp_directory_path() / ("fennel-frame-delta-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     WriteBytes(dir / "s.json", R"({"steps": [{"frames": 10}]})");
-    std::string command = std::string("'") + FENNEL_PROGRAM + "' --headless --content '" + FENNEL_GAME_TEST_DATA_DIR +
-                          "' --frame-delta 0.05 --script '" + (dir / "s.json").string() + "' --report '" +
-                          (dir / "r.json").string() + "' 2>/dev/null";
+    std::string command = std::string("'") + FENNEL_PROGRAM + "' --headless --content '" +
+                          FENNEL_GAME_TEST_DATA_DIR + "' --frame-delta 0.05 --script '" +
+                          (dir / "s.json").string() + "' --report '" + (dir / "r.json").string() +
+                          "' 2>/dev/null";
     ASSERT_EQ(0, std::system(command.c_str()));
     Json report = ReadJson(dir / "r.json");
     EXPECT_NEAR(report["frames"].get<double>() * 0.05, report["time"].get<double>(), 1e-3);
@@ -351,7 +455,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, BrokenInputTest, ::testing::Range<size_t>(0, std:
                              bool upper = true;
                              for (char c : name) {
                                  if (std::isalnum(static_cast<unsigned char>(c))) {
-                                     out += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+                                     out +=
+                                         upper
+                                             ? static_cast<char>(std::toupper(static_cast<unsigned char>(c)))
+                                             : c;
                                      upper = false;
                                  } else {
                                      upper = true;

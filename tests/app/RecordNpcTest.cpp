@@ -2,20 +2,20 @@
 // opponent's starting blocks and what happens in the race its timed script, in
 // authored cells, made of the look-less twins of the player's blocks; the level
 // still keeps the level rules.
-#include "engine/runtime/Runtime.h"
-#include "game/GameStartup.h"
 #include "app/LevelChecker.h"
 #include "app/Tools.h"
 #include "engine/log/Log.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/Template.h"
+#include "game/GameStartup.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace Fennel::App {
 namespace {
@@ -72,8 +72,11 @@ TEST_F(RecordNpcTest, TheRaceAddsBecomeTheOpponentsTimedScript) {
     ASSERT_NE(nullptr, commands);
     // The build before the start: the opponent's starting blocks, in authored cells.
     ASSERT_EQ(8u, commands->size()) << commands->dump();
-    const char* built[][2] = {{"Driver", "[2,2]"}, {"Brick", "[1,2]"}, {"Brick", "[3,2]"},
-                              {"SmallWheel", "[1,3]"}, {"SmallWheel", "[3,3]"}};
+    const char* built[][2] = {{"Driver", "[2,2]"},
+                              {"Brick", "[1,2]"},
+                              {"Brick", "[3,2]"},
+                              {"SmallWheel", "[1,3]"},
+                              {"SmallWheel", "[3,3]"}};
     for (size_t i = 0; i < 5; ++i) {
         const Json& c = (*commands)[i];
         EXPECT_EQ(std::string("npcblocks/") + built[i][0], c["block"]) << i;

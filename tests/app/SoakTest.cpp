@@ -1,12 +1,12 @@
 #include "app/Soak.h"
 
 #include "app/CommandLine.h"
-#include "engine/runtime/Runtime.h"
-#include "game/GameStartup.h"
 #include "engine/log/Log.h"
 #include "engine/render/Screen.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/Template.h"
 #include "engine/store/PlayerStore.h"
+#include "game/GameStartup.h"
 
 #include <gtest/gtest.h>
 

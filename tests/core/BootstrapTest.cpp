@@ -91,7 +91,8 @@ TEST_F(BootstrapTest, WithoutAnActiveLevelItBootsTheMainScene) {
             other.CreateObject("bootstrap").AddComponent<Bootstrap>();
         }
         otherLoop.RunFrame(1.0 / 60.0);
-        EXPECT_EQ((Calls{"LoadSaveData", "BootMainScene"}), Calls(calls.calls.begin(), calls.calls.begin() + 2));
+        EXPECT_EQ((Calls{"LoadSaveData", "BootMainScene"}),
+                  Calls(calls.calls.begin(), calls.calls.begin() + 2));
     }
     Engine::Scene::SetActive(&scene);
 }

@@ -31,7 +31,8 @@ class CommunicatorTest : public ::testing::Test {
 protected:
     CallLog calls;
     Communicator<int> channel;
-    Receiver a{&calls, "A", &channel}, b{&calls, "B", &channel}, c{&calls, "C", &channel}, d{&calls, "D", &channel};
+    Receiver a{&calls, "A", &channel}, b{&calls, "B", &channel}, c{&calls, "C", &channel},
+        d{&calls, "D", &channel};
 };
 
 TEST_F(CommunicatorTest, CallsTheLatestListenerFirstAndInsertedOnesLast) {
@@ -111,7 +112,9 @@ TEST(CommunicatorFormsTest, CarriesZeroToFourArguments) {
     struct R {
         int sum = 0;
         void Zero() { sum += 1; }
-        void Four(int a, float b, bool c, const std::string& d) { sum += a + int(b) + (c ? 1 : 0) + int(d.size()); }
+        void Four(int a, float b, bool c, const std::string& d) {
+            sum += a + int(b) + (c ? 1 : 0) + int(d.size());
+        }
     } r;
     Communicator<> none;
     Communicator<int, float, bool, const std::string&> four;

@@ -83,11 +83,13 @@ TEST_F(EntityManagerTest, GetComponentsIsLazyAndWalksTheCurrentSet) {
     em.AddEntity(&a);
     em.AddEntity(&b);
     std::vector<int> seen;
-    for (Record* r : all) seen.push_back(r->value);  // looked up now, not at GetComponents
+    for (Record* r : all)
+        seen.push_back(r->value);  // looked up now, not at GetComponents
     EXPECT_EQ((std::vector<int>{1, 2}), seen);
     em.RemoveEntity(&a);
     seen.clear();
-    for (Record* r : all) seen.push_back(r->value);  // each walk starts afresh
+    for (Record* r : all)
+        seen.push_back(r->value);  // each walk starts afresh
     EXPECT_EQ((std::vector<int>{2}), seen);
 }
 
@@ -104,7 +106,8 @@ TEST_F(EntityManagerTest, ChangingTheSetDuringAWalkFails) {
         std::logic_error);
     EXPECT_THROW(
         {
-            for (Record* r : em.GetComponents<Record>()) em.RemoveEntity(r);
+            for (Record* r : em.GetComponents<Record>())
+                em.RemoveEntity(r);
         },
         std::logic_error);
     // Another type's set may change.
@@ -118,13 +121,16 @@ TEST_F(EntityManagerTest, ChangingTheSetDuringAWalkFails) {
     EXPECT_EQ(2, n);
     // The error names the set and the way out; a walk over a copy may change the set.
     try {
-        for (Record* r : em.GetComponents<Record>()) em.RemoveEntity(r);
+        for (Record* r : em.GetComponents<Record>())
+            em.RemoveEntity(r);
         ADD_FAILURE() << "the walk went on";
     } catch (const std::logic_error& e) {
-        EXPECT_NE(std::string::npos, std::string(e.what()).find("Record set changed while it was walked")) << e.what();
+        EXPECT_NE(std::string::npos, std::string(e.what()).find("Record set changed while it was walked"))
+            << e.what();
         EXPECT_NE(std::string::npos, std::string(e.what()).find("CopyComponents")) << e.what();
     }
-    for (Record* r : em.CopyComponents<Record>()) em.RemoveEntity(r);
+    for (Record* r : em.CopyComponents<Record>())
+        em.RemoveEntity(r);
     EXPECT_EQ(0u, em.Count<Record>());
 }
 
@@ -156,7 +162,8 @@ TEST_F(EntityManagerTest, ADestroyedComponentLeftInTheRegistryReadsAsAbsent) {
     EXPECT_EQ(&kept, em.GetSingleton<Registered>());
     EXPECT_EQ(1u, em.Count<Registered>());
     std::vector<Registered*> walked;
-    for (Registered* r : em.GetComponents<Registered>()) walked.push_back(r);
+    for (Registered* r : em.GetComponents<Registered>())
+        walked.push_back(r);
     EXPECT_EQ(std::vector<Registered*>{&kept}, walked);
     // A new component at the freed address is a new entry, not the dead one.
     Registered& again = Make("again").AddComponent<Registered>();

@@ -38,8 +38,8 @@ TEST_F(LevelTest, GoalDistanceCountsOnlyTheForwardComponent) {
     };
     const Case cases[] = {
         {{0, 0, 0}, {0, 0, 50}, 50.0f},
-        {{0, 0, 0}, {30, 0, 50}, 50.0f},   // sideways does not lengthen it
-        {{0, 0, 0}, {0, 20, 50}, 50.0f},   // nor does height
+        {{0, 0, 0}, {30, 0, 50}, 50.0f},  // sideways does not lengthen it
+        {{0, 0, 0}, {0, 20, 50}, 50.0f},  // nor does height
         {{0, 0, 10}, {0, 0, 5}, -5.0f},
     };
     for (const Case& c : cases) {

@@ -47,8 +47,8 @@ protected:
 
 TEST_F(WorldTest, AddSystemsSkipsDuplicatesNonSystemsAndExistingOnes) {
     world.AddSystem(std::make_unique<Late>());
-    const SystemType types[] = {SystemType::Of<Plain>(), SystemType::Of<Plain>(), SystemType::Of<NotASystem>(),
-                                SystemType::Of<Late>(), SystemType::Of<Both>()};
+    const SystemType types[] = {SystemType::Of<Plain>(), SystemType::Of<Plain>(),
+                                SystemType::Of<NotASystem>(), SystemType::Of<Late>(), SystemType::Of<Both>()};
     world.AddSystems(types);
     ASSERT_EQ(3u, world.Systems().size());
     EXPECT_TRUE(world.Exists<Plain>());
@@ -88,7 +88,8 @@ TEST_F(WorldTest, UpdateListsFollowRegistrationAndInterfaces) {
     Engine::Time::SetInFixedStep(true);
     world.FixedUpdateWorld();
     Engine::Time::SetInFixedStep(false);
-    EXPECT_EQ((Calls{"Updating.OnUpdate 0.050000", "Both.OnUpdate", "Late.OnLateUpdate", "Both.OnFixedUpdate 0.020000"}),
+    EXPECT_EQ((Calls{"Updating.OnUpdate 0.050000", "Both.OnUpdate", "Late.OnLateUpdate",
+                     "Both.OnFixedUpdate 0.020000"}),
               calls.calls);
 }
 

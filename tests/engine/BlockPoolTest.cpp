@@ -31,9 +31,11 @@ TEST(BlockPoolTest, BlocksOfEverySizeHoldTheirBytesAndAreTakenAgainOnceFreed) {
         }
     }
     for (const Held& h : held) {
-        for (size_t i = 0; i < h.bytes; ++i) ASSERT_EQ(h.mark, h.p[i]) << h.bytes << " bytes, byte " << i;
+        for (size_t i = 0; i < h.bytes; ++i)
+            ASSERT_EQ(h.mark, h.p[i]) << h.bytes << " bytes, byte " << i;
     }
-    for (const Held& h : held) BlockPool::Free(h.p, h.bytes);
+    for (const Held& h : held)
+        BlockPool::Free(h.p, h.bytes);
 
     if (BlockPool::FreeBlocks(100) == 0) GTEST_SKIP() << "not pooled in this build (the address sanitizer's)";
     // The last freed block of a size is the next one given for any request of that size.
@@ -47,11 +49,14 @@ TEST(BlockPoolTest, BlocksOfEverySizeHoldTheirBytesAndAreTakenAgainOnceFreed) {
 TEST(BlockPoolTest, KeepStockReadiesEverySizeForAFrameThatMakesObjects) {
     BlockPool::KeepStock(40);
     if (BlockPool::FreeBlocks(64) == 0) GTEST_SKIP() << "not pooled in this build (the address sanitizer's)";
-    for (size_t bytes : {1u, 64u, 65u, 500u, 2048u}) EXPECT_LE(40u, BlockPool::FreeBlocks(bytes)) << bytes;
+    for (size_t bytes : {1u, 64u, 65u, 500u, 2048u})
+        EXPECT_LE(40u, BlockPool::FreeBlocks(bytes)) << bytes;
     std::vector<void*> taken;
-    for (int i = 0; i < 40; ++i) taken.push_back(BlockPool::Allocate(300));
+    for (int i = 0; i < 40; ++i)
+        taken.push_back(BlockPool::Allocate(300));
     const size_t left = BlockPool::FreeBlocks(300);
-    for (void* p : taken) BlockPool::Free(p, 300);
+    for (void* p : taken)
+        BlockPool::Free(p, 300);
     EXPECT_EQ(left + 40, BlockPool::FreeBlocks(300));
 }
 

@@ -10,7 +10,8 @@ namespace {
 
 int StepsOver(FrameClock& clock, int frames, double dt) {
     int steps = 0;
-    for (int i = 0; i < frames; ++i) steps += clock.BeginFrame(dt);
+    for (int i = 0; i < frames; ++i)
+        steps += clock.BeginFrame(dt);
     return steps;
 }
 
@@ -57,15 +58,15 @@ TEST(FrameClockTest, HugeOrUndefinedScalesAndDeltasStayWithinTheCaps) {
     struct Case {
         float scale;
         double dt;
-        int steps;      // physics steps of the frame
-        double delta;   // its scaled seconds
+        int steps;     // physics steps of the frame
+        double delta;  // its scaled seconds
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     const Case cases[] = {
-        {1e38f, 1.0 / 60.0, 83, 100.0 / 60.0},                           // held to a scale of 100
-        {std::numeric_limits<float>::infinity(), 1.0, 100, 2.0},         // 33 s of game time cut to 100 steps
-        {std::numeric_limits<float>::quiet_NaN(), 1.0 / 60.0, 0, 0.0},   // not a number: stopped
+        {1e38f, 1.0 / 60.0, 83, 100.0 / 60.0},                          // held to a scale of 100
+        {std::numeric_limits<float>::infinity(), 1.0, 100, 2.0},        // 33 s of game time cut to 100 steps
+        {std::numeric_limits<float>::quiet_NaN(), 1.0 / 60.0, 0, 0.0},  // not a number: stopped
         {-3.0f, 1.0 / 60.0, 0, 0.0},
         {1.0f, nan, 0, 0.0},  // a frame of undefined length counts as none
         {1.0f, inf, 0, 0.0},

@@ -39,12 +39,14 @@ TEST(MathTest, NegativeAngleAboutRightTurnsForwardUp) {
 TEST(MathTest, EulerAppliesZThenXThenYAboutWorldAxes) {
     ExpectVec(Axis::Right, FromEuler(0.0f, 90.0f, 0.0f) * Axis::Forward);  // yaw 90 faces +x
     EXPECT_LT((FromEuler(30.0f, 0.0f, 0.0f) * Axis::Forward).y, 0.0f);     // positive pitch: nose down
-    Quat composed = AngleAxis(20.0f, Axis::Up) * AngleAxis(-30.0f, Axis::Right) * AngleAxis(40.0f, Axis::Forward);
+    Quat composed =
+        AngleAxis(20.0f, Axis::Up) * AngleAxis(-30.0f, Axis::Right) * AngleAxis(40.0f, Axis::Forward);
     EXPECT_NEAR(0.0f, Angle(composed, FromEuler(-30.0f, 20.0f, 40.0f)), 1e-3f);
 }
 
 TEST(MathTest, EulerRoundTrips) {
-    const Vec3 cases[] = {{-30.0f, 90.0f, 0.0f}, {30.0f, 90.0f, 0.0f}, {10.0f, 200.0f, 35.0f}, {0.0f, 0.0f, 0.0f}};
+    const Vec3 cases[] = {
+        {-30.0f, 90.0f, 0.0f}, {30.0f, 90.0f, 0.0f}, {10.0f, 200.0f, 35.0f}, {0.0f, 0.0f, 0.0f}};
     for (Vec3 e : cases) {
         EXPECT_NEAR(0.0f, Angle(FromEuler(e), FromEuler(ToEuler(FromEuler(e)))), 1e-2f);
     }
@@ -72,7 +74,8 @@ TEST(MathTest, RotateTowardsStepsAtMostTheGivenAngle) {
 TEST(MathTest, RoundHalfEven) {
     const std::pair<float, int> cases[] = {{2.5f, 2}, {3.5f, 4}, {-2.5f, -2}, {0.5f, 0}, {1.5f, 2},
                                            {2.4f, 2}, {2.6f, 3}, {10.0f, 10}, {0.0f, 0}};
-    for (auto [in, out] : cases) EXPECT_EQ(out, RoundHalfEven(in)) << in;
+    for (auto [in, out] : cases)
+        EXPECT_EQ(out, RoundHalfEven(in)) << in;
 }
 
 TEST(MathTest, FromToRotation) {

@@ -10,9 +10,11 @@ namespace {
 TEST(RandomTest, SameSeedSameSequence) {
     Random::Seed(42);
     std::vector<uint32_t> a;
-    for (int i = 0; i < 16; ++i) a.push_back(Random::Next());
+    for (int i = 0; i < 16; ++i)
+        a.push_back(Random::Next());
     Random::Seed(42);
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(a[i], Random::Next());
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(a[i], Random::Next());
 }
 
 TEST(RandomTest, IntegerRangeExcludesTheMaximum) {

@@ -51,10 +51,13 @@ Routine Forever(bool* destroyed, int* steps) {
     }
 }
 
-Routine Instant() { co_return; }
+Routine Instant() {
+    co_return;
+}
 
 Routine ManyInstantChildren(int n, int* done) {
-    for (int i = 0; i < n; ++i) co_await Instant();
+    for (int i = 0; i < n; ++i)
+        co_await Instant();
     *done = n;
 }
 
@@ -72,7 +75,8 @@ Routine CatchesChild(bool* caught) {
 }
 
 Routine Ticks(int n, bool* finished) {
-    for (int i = 0; i < n; ++i) co_await Wait(1.0f / 60.0f);
+    for (int i = 0; i < n; ++i)
+        co_await Wait(1.0f / 60.0f);
     *finished = true;
 }
 
@@ -98,7 +102,8 @@ TEST_F(RoutineTest, WaitsUseScaledTime) {
         float seconds;
         uint64_t frames;  // at 60 fps
     };
-    const Case cases[] = {{1.0f, 1.0f, 60}, {0.5f, 1.0f, 120}, {2.0f, 1.0f, 30}, {1.0f, 0.0f, 1}, {1.0f, 0.1f, 6}};
+    const Case cases[] = {
+        {1.0f, 1.0f, 60}, {0.5f, 1.0f, 120}, {2.0f, 1.0f, 30}, {1.0f, 0.0f, 1}, {1.0f, 0.1f, 6}};
     for (const Case& c : cases) {
         Time::SetScale(c.scale);
         Frames(1);  // the new scale applies from this frame on
@@ -143,7 +148,8 @@ TEST_F(RoutineTest, NestedRoutineRunsToItsEndBeforeTheParentGoesOn) {
     Frames(29);
     EXPECT_EQ(2u, calls.calls.size());
     Frames(1);
-    EXPECT_EQ((std::vector<std::string>{"parent start", "child start", "child end", "parent end"}), calls.calls);
+    EXPECT_EQ((std::vector<std::string>{"parent start", "child start", "child end", "parent end"}),
+              calls.calls);
 }
 
 TEST_F(RoutineTest, LongChainsOfInstantChildrenKeepTheStackFlat) {

@@ -53,7 +53,8 @@ TEST_F(SceneTest, ComponentLifecycleOrder) {
     Engine::Destroy(o);
     EXPECT_TRUE(calls.calls.empty()) << "destruction waits for the end of the frame";
     Frames(1);
-    EXPECT_EQ((Calls{"p.FixedUpdate", "p.Update", "p.LateUpdate", "p.OnDisable", "p.OnDestroy"}), calls.calls);
+    EXPECT_EQ((Calls{"p.FixedUpdate", "p.Update", "p.LateUpdate", "p.OnDisable", "p.OnDestroy"}),
+              calls.calls);
 }
 
 TEST_F(SceneTest, InactiveObjectsAndDisabledComponentsGetNoCallbacks) {

@@ -77,7 +77,8 @@ TEST(SignalTest, ARaiseInsideAListenerSeesTheListAsItIsByThen) {
     };
     s.Add<&Recorder::On>(&a);
     s.Raise(1);
-    EXPECT_EQ((Journal{"a1", "a9", "b9"}), j) << "the nested raise calls b; the outer one, begun before, does not";
+    EXPECT_EQ((Journal{"a1", "a9", "b9"}), j)
+        << "the nested raise calls b; the outer one, begun before, does not";
 }
 
 TEST(SignalTest, AThrowingListenerEndsTheRaise) {

@@ -137,7 +137,9 @@ TEST_F(TemplateTest, EveryFieldKindLoads) {
     EXPECT_EQ((std::array<int32_t, 3>{7, 8, 9}), a->arr);
     EXPECT_EQ((std::vector<float>{1, 2, 3}), a->floats);
 
-    SceneObject* child = root->GetTransform().Child(0)->Object().GetComponent<Everything>() ? &root->GetTransform().Child(0)->Object() : nullptr;
+    SceneObject* child = root->GetTransform().Child(0)->Object().GetComponent<Everything>()
+                             ? &root->GetTransform().Child(0)->Object()
+                             : nullptr;
     ASSERT_NE(nullptr, child);
     EXPECT_FALSE(child->ActiveSelf());
     EXPECT_EQ(child->GetComponent<Everything>(), a->other.Get());
@@ -179,8 +181,8 @@ TEST_F(TemplateTest, SavedTreesLoadBackTheSame) {
 
     std::filesystem::path dir = std::filesystem::temp_directory_path() / "fennel-template-test";
     std::filesystem::create_directories(dir / "good");
-    std::filesystem::copy_file(std::filesystem::path(FENNEL_TEST_DATA_DIR) / "good/Leaf.json", dir / "good/Leaf.json",
-                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(std::filesystem::path(FENNEL_TEST_DATA_DIR) / "good/Leaf.json",
+                               dir / "good/Leaf.json", std::filesystem::copy_options::overwrite_existing);
     std::ofstream(dir / "Saved.json") << text;
     TemplateLibrary::Global().SetContentRoot(dir);
     SceneObject* copy = Load("Saved");
@@ -207,15 +209,24 @@ TEST_F(TemplateTest, EachBrokenFileGivesOneErrorNamingFileAndPointer) {
     };
     const Case cases[] = {
         {"bad/Malformed", "bad/Malformed.json: malformed JSON: parse error at line 4"},
-        {"bad/UnknownType", "bad/UnknownType.json: /objects/0/components/0/type: unknown component type 'Nope'"},
+        {"bad/UnknownType",
+         "bad/UnknownType.json: /objects/0/components/0/type: unknown component type 'Nope'"},
         {"bad/UnknownField", "bad/UnknownField.json: /objects/0/components/0/bogus: unknown field 'bogus'"},
-        {"bad/WrongType", "bad/WrongType.json: /objects/0/components/0/i: expected a 32-bit integer, got a string"},
-        {"bad/DanglingRef", "bad/DanglingRef.json: /objects/0/components/0/other: reference 'ghost' names nothing"},
-        {"bad/MissingTemplate", "bad/MissingTemplate.json: /objects/0/children/0/instance: template 'missing/Thing' not found"},
-        {"bad/SelfA", "/objects/0/children/0/instance: template 'bad/SelfA' includes itself (bad/SelfA -> bad/SelfB -> bad/SelfA)"},
-        {"bad/NestedElement", "bad/NestedElement.json: /objects/0/components/0/records/1/cells/0: expected [x, y] with two integers"},
+        {"bad/WrongType",
+         "bad/WrongType.json: /objects/0/components/0/i: expected a 32-bit integer, got a string"},
+        {"bad/DanglingRef",
+         "bad/DanglingRef.json: /objects/0/components/0/other: reference 'ghost' names nothing"},
+        {"bad/MissingTemplate",
+         "bad/MissingTemplate.json: /objects/0/children/0/instance: template 'missing/Thing' not found"},
+        {"bad/SelfA",
+         "/objects/0/children/0/instance: template 'bad/SelfA' includes itself (bad/SelfA -> bad/SelfB -> "
+         "bad/SelfA)"},
+        {"bad/NestedElement",
+         "bad/NestedElement.json: /objects/0/components/0/records/1/cells/0: expected [x, y] with two "
+         "integers"},
         {"bad/UnknownEnum", "/objects/0/components/0/e: unknown value \"Purple\" (one of: Red, Green)"},
-        {"bad/BadTemplateField", "/objects/0/components/0/t: template path '../../etc/passwd' is not a resource path"},
+        {"bad/BadTemplateField",
+         "/objects/0/components/0/t: template path '../../etc/passwd' is not a resource path"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> errors =
@@ -253,9 +264,12 @@ TEST_F(TemplateTest, DataBeyondTheLimitsIsRefusedWithTheLimit) {
     };
     const Case cases[] = {
         {"{\"objects\": " + std::string(100, '[') + std::string(100, ']') + "}", "nested more than 64 deep"},
-        {component(R"("f": 1e308)"), "/objects/0/components/0/f: expected a number between -1000000 and 1000000"},
-        {component(R"("f": -2e6)"), "/objects/0/components/0/f: expected a number between -1000000 and 1000000"},
-        {component(R"("v3": [0, 1e39, 0])"), "/objects/0/components/0/v3: expected [x, y, z] with three numbers between"},
+        {component(R"("f": 1e308)"),
+         "/objects/0/components/0/f: expected a number between -1000000 and 1000000"},
+        {component(R"("f": -2e6)"),
+         "/objects/0/components/0/f: expected a number between -1000000 and 1000000"},
+        {component(R"("v3": [0, 1e39, 0])"),
+         "/objects/0/components/0/v3: expected [x, y, z] with three numbers between"},
         {component(R"("q": [1e30, 0, 0])"), "/objects/0/components/0/q: expected Euler angles"},
         // The parser quotes the bytes at fault; the message stays valid UTF-8.
         {"{\"objects\": [{\"name\": \"\xff\"}]}", "ill-formed UTF-8"},
@@ -267,7 +281,8 @@ TEST_F(TemplateTest, DataBeyondTheLimitsIsRefusedWithTheLimit) {
         EXPECT_TRUE(IsValidUtf8(t->Errors()[0]));
     }
     std::string deepObjects = R"({"objects": [)";
-    for (int i = 0; i < 300; ++i) deepObjects += R"({"instance": "good/Leaf", "children": [)";
+    for (int i = 0; i < 300; ++i)
+        deepObjects += R"({"instance": "good/Leaf", "children": [)";
     std::unique_ptr<Template> nested = TemplateLibrary::Global().LoadText(deepObjects, "deep.json");
     EXPECT_FALSE(nested->Valid()) << "unbalanced, and too deep";
 }

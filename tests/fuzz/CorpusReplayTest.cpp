@@ -26,11 +26,21 @@ void Replay(const char* target, void (*entry)(const uint8_t*, size_t)) {
     EXPECT_GT(count, 0u) << "no corpus in " << dir;
 }
 
-TEST(CorpusReplayTest, SaveRecords) { Replay("save_record", &SaveRecord); }
-TEST(CorpusReplayTest, Templates) { Replay("template", &TemplateText); }
-TEST(CorpusReplayTest, Scripts) { Replay("script", &ScriptText); }
-TEST(CorpusReplayTest, ValidatedFiles) { Replay("validate", &ValidatedFile); }
-TEST(CorpusReplayTest, CommandLines) { Replay("command_line", &Arguments); }
+TEST(CorpusReplayTest, SaveRecords) {
+    Replay("save_record", &SaveRecord);
+}
+TEST(CorpusReplayTest, Templates) {
+    Replay("template", &TemplateText);
+}
+TEST(CorpusReplayTest, Scripts) {
+    Replay("script", &ScriptText);
+}
+TEST(CorpusReplayTest, ValidatedFiles) {
+    Replay("validate", &ValidatedFile);
+}
+TEST(CorpusReplayTest, CommandLines) {
+    Replay("command_line", &Arguments);
+}
 
 }  // namespace
 }  // namespace Fennel::Fuzz

@@ -1,18 +1,18 @@
 #include "tests/fuzz/FuzzEntries.h"
 
 #include "app/CommandLine.h"
-#include "engine/runtime/Runtime.h"
-#include "game/GameStartup.h"
 #include "app/LevelChecker.h"
 #include "app/ScriptRunner.h"
 #include "core/Singleton.h"
 #include "engine/log/Log.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/JsonText.h"
 #include "engine/scene/Template.h"
 #include "engine/store/PlayerStore.h"
 #include "engine/ui/SpriteSheet.h"
 #include "engine/util/Utf8.h"
+#include "game/GameStartup.h"
 #include "game/flow/GameRuleSystem.h"
 #include "game/flow/SaveData.h"
 #include "game/flow/SaveDataSystem.h"
@@ -40,7 +40,9 @@ void Require(bool ok, const char* what) {
     std::abort();
 }
 
-std::string Text(const uint8_t* data, size_t size) { return std::string(reinterpret_cast<const char*>(data), size); }
+std::string Text(const uint8_t* data, size_t size) {
+    return std::string(reinterpret_cast<const char*>(data), size);
+}
 
 // A folder of this process's own for the files --validate reads, removed at exit.
 class ScratchFolder {
@@ -112,7 +114,8 @@ void SaveRecord(const uint8_t* data, size_t size) {
 
 void TemplateText(const uint8_t* data, size_t size) {
     Init();
-    std::unique_ptr<Engine::Template> t = Engine::TemplateLibrary::Global().LoadText(Text(data, size), "fuzz.json");
+    std::unique_ptr<Engine::Template> t =
+        Engine::TemplateLibrary::Global().LoadText(Text(data, size), "fuzz.json");
     if (!t->Valid()) {
         Require(!t->Errors().empty(), "an invalid template says why");
         return;
@@ -163,7 +166,8 @@ void ValidatedFile(const uint8_t* data, size_t size) {
     }
     // And as a sprite description, with the picture it names in the test scene data.
     const std::vector<std::string> sheet = Engine::CheckSpriteSheetFile(scratch.Write("Sheet.json", text));
-    for (const std::string& e : sheet) Require(Engine::IsValidUtf8(e), "a sprite description's errors are valid UTF-8");
+    for (const std::string& e : sheet)
+        Require(Engine::IsValidUtf8(e), "a sprite description's errors are valid UTF-8");
 }
 
 void Arguments(const uint8_t* data, size_t size) {

@@ -10,8 +10,8 @@
 #include "core/Singleton.h"
 #include "engine/log/Log.h"
 #include "engine/render/Screen.h"
-#include "engine/scene/Template.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/scene/Template.h"
 #include "engine/store/PlayerStore.h"
 #include "game/GameStartup.h"
 #include "game/flow/SaveData.h"
@@ -34,7 +34,8 @@ protected:
     }
     ~GameFixture() override {
         if (std::getenv("FENNEL_TEST_LOG")) {
-            for (const auto& e : log.Entries()) std::fprintf(stderr, "%d %s\n", int(e.level), e.text.c_str());
+            for (const auto& e : log.Entries())
+                std::fprintf(stderr, "%d %s\n", int(e.level), e.text.c_str());
         }
         session.reset();
         Engine::TemplateLibrary::Global().SetContentRoot(FENNEL_CONTENT_DIR_FOR_TESTS);

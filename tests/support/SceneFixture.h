@@ -2,9 +2,9 @@
 // A fresh scene, clock, random seed and log capture per test, and a headless
 // loop to run frames on.
 
-#include "engine/runtime/EngineLoop.h"
 #include "engine/log/Log.h"
 #include "engine/math/Random.h"
+#include "engine/runtime/EngineLoop.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
 

@@ -154,7 +154,8 @@ TEST_F(ColliderTest, RaysMeetTheShapeAtEachScaleAndAfterItsSizeChanges) {
     auto surfaceX = [&] {
         Steps(1);
         RaycastHit hit;
-        if (!world.RayCast(Vec3(10.0f, 0.0f, 0.0f), Vec3(-1.0f, 0.0f, 0.0f), 20.0f, Engine::Physics::kAllLayers, hit)) {
+        if (!world.RayCast(Vec3(10.0f, 0.0f, 0.0f), Vec3(-1.0f, 0.0f, 0.0f), 20.0f,
+                           Engine::Physics::kAllLayers, hit)) {
             return -1.0f;
         }
         return hit.point.x;
@@ -166,8 +167,9 @@ TEST_F(ColliderTest, RaysMeetTheShapeAtEachScaleAndAfterItsSizeChanges) {
         float surface;
     };
     const Step steps[] = {
-        {"as built", 1.0f, 0.0f, 1.0f},   {"to the stock", 0.5f, 0.0f, 0.5f}, {"back to the grid", 1.0f, 0.0f, 1.0f},
-        {"to the stock again", 0.5f, 0.0f, 0.5f}, {"resized there", 0.5f, 4.0f, 1.0f}, {"resized, on the grid", 1.0f, 0.0f, 2.0f},
+        {"as built", 1.0f, 0.0f, 1.0f},         {"to the stock", 0.5f, 0.0f, 0.5f},
+        {"back to the grid", 1.0f, 0.0f, 1.0f}, {"to the stock again", 0.5f, 0.0f, 0.5f},
+        {"resized there", 0.5f, 4.0f, 1.0f},    {"resized, on the grid", 1.0f, 0.0f, 2.0f},
         {"a third scale", 2.0f, 0.0f, 4.0f},
     };
     for (const Step& k : steps) {

@@ -3,12 +3,12 @@
 // camera's backdrop sparing the cameras before it, and white images with alpha
 // kept as one channel on the GPU. Each must leave the picture as it would be.
 
-#include "engine/runtime/WindowHost.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/OverlayBatch.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Texture.h"
+#include "engine/runtime/WindowHost.h"
 #include "tests/engine/render/DemoScenes.h"
 #include "tests/support/SceneFixture.h"
 
@@ -120,13 +120,15 @@ TEST_F(GlRendererTest, BackdropOfALaterCameraHidesTheWorldOnlyWhereItIsDrawn) {
 TEST_F(GlRendererTest, EdgesAreAntialiasedFromTheSecondFrame) {
     AddCamera(Vec2(0.0f), Vec2(1.0f));
     Demo::AddMesh(scene, "slab", Engine::MeshKind::Quad, Engine::Vec3(6, 6, 1), Engine::Vec3(2, 0, 10),
-                  Engine::Rgba{0.0f, 1.0f, 0.0f, 1.0f}, nullptr, Engine::AngleAxis(25.0f, Engine::Axis::Forward))
+                  Engine::Rgba{0.0f, 1.0f, 0.0f, 1.0f}, nullptr,
+                  Engine::AngleAxis(25.0f, Engine::Axis::Forward))
         .GetComponent<Engine::MeshRenderer>()
         ->material.lit = false;
     auto blended = [](const Image& img) {
         int n = 0;  // green between the background's 102 and the slab's 255
         for (int y = 0; y < img.height; ++y) {
-            for (int x = 0; x < img.width; ++x) n += Channel(img, x, y, 1) > 110 && Channel(img, x, y, 1) < 245;
+            for (int x = 0; x < img.width; ++x)
+                n += Channel(img, x, y, 1) > 110 && Channel(img, x, y, 1) < 245;
         }
         return n;
     };
@@ -146,13 +148,15 @@ TEST_F(GlRendererTest, WhiteImageWithAlphaDrawsAsInFullColour) {
         if (kind == kCoverage) {
             std::vector<uint8_t> alpha;
             for (int y = 0; y < 512; ++y) {
-                for (int x = 0; x < 512; ++x) alpha.push_back(alphaAt(x, y));
+                for (int x = 0; x < 512; ++x)
+                    alpha.push_back(alphaAt(x, y));
             }
             return std::make_shared<Engine::Texture>(Image::Coverage(512, 512, std::move(alpha)), true, true);
         }
         Image img = Image::Filled(512, 512, 255, 255, 255, 0);
         for (int y = 0; y < img.height; ++y) {
-            for (int x = 0; x < img.width; ++x) img.Pixel(x, y)[3] = alphaAt(x, y);
+            for (int x = 0; x < img.width; ++x)
+                img.Pixel(x, y)[3] = alphaAt(x, y);
         }
         if (kind == kMarkedRgba) img.Pixel(511, 511)[0] = 254;
         return std::make_shared<Engine::Texture>(std::move(img), true, true);

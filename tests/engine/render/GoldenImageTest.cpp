@@ -2,9 +2,9 @@
 // with the stored images in golden/. FENNEL_UPDATE_GOLDEN=1 writes new ones
 // instead (only when a change of the look is intended).
 
-#include "engine/runtime/WindowHost.h"
 #include "engine/render/Image.h"
 #include "engine/render/Screen.h"
+#include "engine/runtime/WindowHost.h"
 #include "tests/engine/render/DemoScenes.h"
 #include "tests/support/SceneFixture.h"
 

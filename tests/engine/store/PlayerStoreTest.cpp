@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -14,10 +18,6 @@
 #include <random>
 #include <set>
 #include <string>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace Engine {
 namespace {
@@ -78,11 +78,13 @@ int WriteUntilKilled(const fs::path& file, int reportsBeforeKill, int delayMicro
     }
     ::close(pipeFd[1]);
     int last = -1, n = 0;
-    for (int i = 0; i < reportsBeforeKill && ::read(pipeFd[0], &n, sizeof n) == sizeof n; ++i) last = n;
+    for (int i = 0; i < reportsBeforeKill && ::read(pipeFd[0], &n, sizeof n) == sizeof n; ++i)
+        last = n;
     if (delayMicros > 0) ::usleep(static_cast<useconds_t>(delayMicros));
     ::kill(pid, SIGKILL);
     // Values reported while the kill was on its way still count as completed.
-    while (::read(pipeFd[0], &n, sizeof n) == sizeof n) last = n;
+    while (::read(pipeFd[0], &n, sizeof n) == sizeof n)
+        last = n;
     ::close(pipeFd[0]);
     ::waitpid(pid, nullptr, 0);
     return last;
@@ -159,7 +161,8 @@ TEST_F(PlayerStoreTest, StoreNamesAreAlwaysPlainFilesInTheirOwnFolder) {
     fs::create_directories(dir);
     fs::path cwd = fs::current_path();
     fs::current_path(dir);
-    for (const char* name : {"file:player.db?vfs=memdb&mode=memory", ":memory:", "file::memory:?cache=shared"}) {
+    for (const char* name :
+         {"file:player.db?vfs=memdb&mode=memory", ":memory:", "file::memory:?cache=shared"}) {
         {
             PlayerStore s(name);
             EXPECT_FALSE(s.InMemoryOnly()) << name;
@@ -199,15 +202,18 @@ Seen Look(const fs::path& path) {
     if (seen.type == fs::file_type::regular) seen.content = ReadBytes(path);
     if (seen.type == fs::file_type::directory) {
         std::set<std::string> names;
-        for (const auto& entry : fs::directory_iterator(path)) names.insert(entry.path().filename().string());
-        for (const std::string& n : names) seen.content += n + "\n";
+        for (const auto& entry : fs::directory_iterator(path))
+            names.insert(entry.path().filename().string());
+        for (const std::string& n : names)
+            seen.content += n + "\n";
     }
     return seen;
 }
 
 std::set<std::string> NamesIn(const fs::path& folder) {
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
     return names;
 }
 
@@ -228,7 +234,8 @@ void WriteDamagedStore(const fs::path& file) {
     }
     std::string bytes = ReadBytes(file);
     ASSERT_GT(bytes.size(), 4096u);
-    for (size_t i = 100; i < 4096; ++i) bytes[i] = '\xa5';
+    for (size_t i = 100; i < 4096; ++i)
+        bytes[i] = '\xa5';
     WriteBytes(file, bytes);
 }
 
@@ -491,7 +498,8 @@ pid_t HoldInAnotherProcess(const fs::path& file, const std::string& value, int h
             char ready = s.InMemoryOnly() ? 'm' : 'y';
             if (::write(pipeFd[1], &ready, 1) != 1) ::_exit(1);
             if (holdMicros < 0) {
-                for (;;) ::pause();
+                for (;;)
+                    ::pause();
             }
             ::usleep(static_cast<useconds_t>(holdMicros));
         }

@@ -10,7 +10,6 @@
 
 #include <cmath>
 
-
 namespace Fennel::Test {
 namespace {
 
@@ -26,8 +25,12 @@ struct Replayed {
         Vec2i index;
     };
     std::vector<Entry> entries;
-    void Placed(Car*, Block2D* b, Vec2i i) { entries.push_back({Engine::Time::ScaledTime(), Engine::Time::FrameCount(), true, b, i}); }
-    void Returned(Car*, Block2D* b) { entries.push_back({Engine::Time::ScaledTime(), Engine::Time::FrameCount(), false, b, {}}); }
+    void Placed(Car*, Block2D* b, Vec2i i) {
+        entries.push_back({Engine::Time::ScaledTime(), Engine::Time::FrameCount(), true, b, i});
+    }
+    void Returned(Car*, Block2D* b) {
+        entries.push_back({Engine::Time::ScaledTime(), Engine::Time::FrameCount(), false, b, {}});
+    }
 };
 
 class AISystemTest : public AssemblyFixture {
@@ -90,7 +93,8 @@ TEST_F(AISystemTest, DelaysAddUpInScaledGameTime) {
         ASSERT_EQ(3u, replayed.entries.size());
         const double expected[] = {1.0, 3.0, 3.5};
         for (int i = 0; i < 3; ++i) {
-            EXPECT_NEAR(expected[i], replayed.entries[i].time - raceStart, 1.0 / 60.0 + 1e-6) << "scale " << scale;
+            EXPECT_NEAR(expected[i], replayed.entries[i].time - raceStart, 1.0 / 60.0 + 1e-6)
+                << "scale " << scale;
             EXPECT_EQ(npc.commands[i].blockInstance.Get(), replayed.entries[i].block);
         }
         // At half speed the same game time takes twice the frames.
@@ -108,7 +112,8 @@ TEST_F(AISystemTest, BlocksBeforeTheStartAreMarkedAndSkippedByTheReplay) {
         EXPECT_TRUE(c.blockInstance->InitOnGrid);
         EXPECT_TRUE(c.blockInstance->isNpc);
         EXPECT_EQ(c.index, c.blockInstance->InitialIndex);
-        EXPECT_EQ(npc.blockRoot ? npc.blockRoot.Get() : &npc.GetTransform(), c.blockInstance->GetTransform().Parent());
+        EXPECT_EQ(npc.blockRoot ? npc.blockRoot.Get() : &npc.GetTransform(),
+                  c.blockInstance->GetTransform().Parent());
     }
     EXPECT_EQ(2u, Singleton::Entities().Count<Block2D>()) << "the instances register themselves";
     StartRace();
@@ -129,7 +134,8 @@ TEST_F(AISystemTest, PlacementsTakeTheCanvasOffsetAndRemovalsTheirAddsInstance) 
     EXPECT_TRUE(replayed.entries[0].placed);
     EXPECT_EQ(Vec2i(3, 3), replayed.entries[0].index);
     EXPECT_FALSE(replayed.entries[1].placed);
-    EXPECT_EQ(npc.commands[0].blockInstance.Get(), replayed.entries[1].block) << "a block that started on the grid";
+    EXPECT_EQ(npc.commands[0].blockInstance.Get(), replayed.entries[1].block)
+        << "a block that started on the grid";
 }
 
 TEST_F(AISystemTest, RemovalsNamingNoAddAreSkippedWithAWarning) {

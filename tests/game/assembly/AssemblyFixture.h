@@ -3,11 +3,11 @@
 // its occupancy, and blocks made to order.
 
 #include "core/Singleton.h"
-#include "game/car/AssembleData.h"
 #include "game/assembly/AssemblyGrid.h"
 #include "game/assembly/Block2D.h"
 #include "game/assembly/Canvas3D.h"
 #include "game/assembly/GridUtility.h"
+#include "game/car/AssembleData.h"
 
 #include "tests/support/SceneFixture.h"
 

@@ -11,7 +11,9 @@ using Engine::Vec2i;
 
 using ConnectivityTest = AssemblyFixture;
 
-std::vector<Block2D*> Blocks(std::initializer_list<Block2D*> list) { return list; }
+std::vector<Block2D*> Blocks(std::initializer_list<Block2D*> list) {
+    return list;
+}
 
 TEST(UnionFindTest, UnitesUnderTheSecondRootAndRejectsOutsiders) {
     UnionFind f(5);
@@ -105,11 +107,12 @@ TEST_F(ConnectivityTest, AnOnlyDriverShedsNothing) {
 TEST_F(ConnectivityTest, IdsAboveThirtyConnectCorrectly) {
     // A level with 40 blocks: the stock, both cars and pickups share one numbering.
     std::vector<Block2D*> all;
-    for (int i = 0; i < 40; ++i) all.push_back(&Single());
-    Block2D& driver = *all[0];   // ID 1
+    for (int i = 0; i < 40; ++i)
+        all.push_back(&Single());
+    Block2D& driver = *all[0];  // ID 1
     driver.BlockType = BlockType::Minifig;
-    Block2D& b33 = *all[32];     // would share a mask bit with ID 1
-    Block2D& b31 = *all[30];     // would make a 32-bit mask negative
+    Block2D& b33 = *all[32];  // would share a mask bit with ID 1
+    Block2D& b31 = *all[30];  // would make a 32-bit mask negative
     Block2D& b32 = *all[31];
     Block2D& b2 = *all[1];
     Place(driver, {0, 0});

@@ -22,13 +22,13 @@ TEST_F(GridUtilityTest, NearestCellRoundsHalvesUp) {
         Vec2i cell;
     };
     const Case cases[] = {
-        {{2.5f, -1.0f, 0.0f}, {3, 1}},   // halfway between columns 2 and 3
-        {{-0.5f, 0.0f, 0.0f}, {0, 0}},   // half a cell left of the pivot
-        {{-0.51f, 0.0f, 0.0f}, {-1, 0}},
-        {{1.2f, -2.5f, 0.3f}, {1, 3}},   // the canvas normal does not matter
-        {{7.0f, 1.0f, 0.0f}, {7, -1}},   // not clamped to the grid
+        {{2.5f, -1.0f, 0.0f}, {3, 1}},                                   // halfway between columns 2 and 3
+        {{-0.5f, 0.0f, 0.0f}, {0, 0}},                                   // half a cell left of the pivot
+        {{-0.51f, 0.0f, 0.0f}, {-1, 0}}, {{1.2f, -2.5f, 0.3f}, {1, 3}},  // the canvas normal does not matter
+        {{7.0f, 1.0f, 0.0f}, {7, -1}},                                   // not clamped to the grid
     };
-    for (const Case& c : cases) EXPECT_EQ(c.cell, GridUtility::CanvasPosToNearestCell(c.pos)) << c.pos.x << "," << c.pos.y;
+    for (const Case& c : cases)
+        EXPECT_EQ(c.cell, GridUtility::CanvasPosToNearestCell(c.pos)) << c.pos.x << "," << c.pos.y;
 }
 
 TEST_F(GridUtilityTest, CanvasPositionsRoundTripOnARotatedCanvas) {
@@ -55,7 +55,8 @@ TEST_F(GridUtilityTest, ThePlacementRule) {
     Block2D& first = MakeBlock({{0, 0}, {1, 0}});  // two cells wide
     for (int y = 0; y < 5; ++y) {
         for (int x = 0; x < 6; ++x) {
-            EXPECT_EQ(x < 5, GridUtility::IsAttachablePosition(*car, first, {x, y})) << "empty car at " << x << "," << y;
+            EXPECT_EQ(x < 5, GridUtility::IsAttachablePosition(*car, first, {x, y}))
+                << "empty car at " << x << "," << y;
         }
     }
     Place(first, {1, 1});  // covers (1,1) and (2,1)
@@ -66,16 +67,13 @@ TEST_F(GridUtilityTest, ThePlacementRule) {
         const char* why;
     };
     const Case cases[] = {
-        {{3, 1}, true, "edge contact on the right"},
-        {{1, 2}, true, "edge contact below"},
-        {{0, 1}, true, "edge contact on the left"},
-        {{3, 2}, false, "corner contact only"},
-        {{0, 0}, false, "corner contact only"},
-        {{2, 1}, false, "over the other block"},
-        {{4, 4}, false, "touching nothing"},
-        {{6, 1}, false, "outside the grid"},
+        {{3, 1}, true, "edge contact on the right"}, {{1, 2}, true, "edge contact below"},
+        {{0, 1}, true, "edge contact on the left"},  {{3, 2}, false, "corner contact only"},
+        {{0, 0}, false, "corner contact only"},      {{2, 1}, false, "over the other block"},
+        {{4, 4}, false, "touching nothing"},         {{6, 1}, false, "outside the grid"},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.ok, GridUtility::IsAttachablePosition(*car, b, c.at)) << c.why;
+    for (const Case& c : cases)
+        EXPECT_EQ(c.ok, GridUtility::IsAttachablePosition(*car, b, c.at)) << c.why;
 }
 
 TEST_F(GridUtilityTest, TheOnlyBlockCannotMoveAndABlockDoesNotOverlapItself) {

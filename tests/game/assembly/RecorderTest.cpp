@@ -40,10 +40,13 @@ protected:
         b->GetTransform().SetPosition(GridUtility::IndexToCanvasPos(at));
         return *b;
     }
-    void Added(Block2D& b, Car* car = nullptr) { Singleton::Events().OnBlockAdded.Invoke(car ? car : playerCar, &b); }
+    void Added(Block2D& b, Car* car = nullptr) {
+        Singleton::Events().OnBlockAdded.Invoke(car ? car : playerCar, &b);
+    }
     void Removed(Block2D& b) { Singleton::Events().OnBlockRemoved.Invoke(playerCar, &b); }
     void Seconds(float s) {
-        for (int i = 0; i < int(s * 60 + 0.5f); ++i) world.UpdateWorld();
+        for (int i = 0; i < int(s * 60 + 0.5f); ++i)
+            world.UpdateWorld();
     }
 
     World world;

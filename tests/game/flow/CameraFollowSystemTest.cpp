@@ -8,7 +8,6 @@
 #include "tests/game/TestCar.h"
 #include "tests/support/SceneFixture.h"
 
-
 namespace Fennel::Test {
 namespace {
 

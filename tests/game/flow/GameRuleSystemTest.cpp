@@ -18,7 +18,8 @@ using GameRuleSystemTest = FlowFixture;
 
 TEST_F(GameRuleSystemTest, TheTestScenesLoadCleanly) {
     RegisterAllComponents();
-    for (const char* path : {"Main.scene", "levels/A", "levels/B", "levels/C", "blocks/Driver", "parts/Wheel"}) {
+    for (const char* path :
+         {"Main.scene", "levels/A", "levels/B", "levels/C", "blocks/Driver", "parts/Wheel"}) {
         const Engine::Template* t = Engine::TemplateLibrary::Global().Load(path);
         ASSERT_NE(nullptr, t) << path;
         EXPECT_TRUE(t->Errors().empty()) << path << ": " << (t->Errors().empty() ? "" : t->Errors()[0]);
@@ -47,7 +48,8 @@ TEST_F(GameRuleSystemTest, AFreshInstallPlaysInOrderThenInShuffledCycles) {
         std::set<int> seen(played.begin() + 2 + cycle * 3, played.begin() + 5 + cycle * 3);
         EXPECT_EQ(3u, seen.size()) << "cycle " << cycle;
     }
-    for (size_t i = 1; i < played.size(); ++i) EXPECT_NE(played[i - 1], played[i]) << i;
+    for (size_t i = 1; i < played.size(); ++i)
+        EXPECT_NE(played[i - 1], played[i]) << i;
 }
 
 TEST_F(GameRuleSystemTest, RetryAfterALossReloadsTheSameLevel) {

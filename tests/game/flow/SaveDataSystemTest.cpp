@@ -44,7 +44,8 @@ TEST_F(SaveDataSystemTest, SavedRecordsLoadBackEqual) {
     d->NextLevelList = {4, 0, 7, 2};
     d->PrevLevelIndex = 3;
     Singleton::Events().Save.Invoke();
-    EXPECT_EQ(R"({"LevelNum":12,"NextLevelList":[4,0,7,2],"PrevLevelIndex":3})", store().GetString("SaveData"));
+    EXPECT_EQ(R"({"LevelNum":12,"NextLevelList":[4,0,7,2],"PrevLevelIndex":3})",
+              store().GetString("SaveData"));
 
     Singleton::Init();  // a new run
     SaveDataSystem fresh;
