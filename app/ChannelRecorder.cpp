@@ -15,7 +15,7 @@
 namespace Fennel::App {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Engine::Json;
 
 double Round(double v, double step) {
     return std::round(v / step) * step;

@@ -6,7 +6,7 @@
 
 #include "engine/math/Math.h"
 
-#include <nlohmann/json.hpp>
+#include "engine/util/Json.h"
 
 #include <memory>
 #include <string>
@@ -24,7 +24,7 @@ public:
     struct Raise {
         double time;  // scaled game seconds since the session began
         std::string channel;
-        nlohmann::ordered_json args;
+        Engine::Json args;
     };
 
     ChannelRecorder();
@@ -41,13 +41,13 @@ public:
     // The time of the first raise of `channel` at or after `from`, or a negative value.
     double TimeOf(const std::string& channel, double from = 0.0) const;
     size_t Count(const std::string& channel) const;
-    nlohmann::ordered_json ToJson() const;
+    Engine::Json ToJson() const;
 
     // The last state SetUI was raised with ("None" before any).
     const std::string& LastUiState() const { return lastUi_; }
 
     // One raise, with its arguments as the report writes them.
-    void Record(const char* channel, nlohmann::ordered_json args);
+    void Record(const char* channel, Engine::Json args);
 
     // The listener on one channel (see the .cpp); made for each of GameEvent's channels.
     struct Tap {
@@ -64,8 +64,8 @@ private:
 };
 
 // Names for reports: "PlayerCar", "Wheel#3", [x, y, z].
-nlohmann::ordered_json CarName(const Car* car);
-nlohmann::ordered_json BlockName(const Block2D* block);
-nlohmann::ordered_json VecJson(Engine::Vec3 v);
+Engine::Json CarName(const Car* car);
+Engine::Json BlockName(const Block2D* block);
+Engine::Json VecJson(Engine::Vec3 v);
 
 }  // namespace Fennel::App

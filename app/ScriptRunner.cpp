@@ -35,7 +35,7 @@
 namespace Fennel::App {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Engine::Json;
 
 constexpr uint64_t kMaxFrames = 10'000'000;  // a wait longer than this is a script error
 constexpr uint64_t kDragSteps = 8;           // pointer moves of a drag

@@ -8,7 +8,7 @@
 #include "app/ChannelRecorder.h"
 #include "engine/input/ScriptedInput.h"
 
-#include <nlohmann/json.hpp>
+#include "engine/util/Json.h"
 
 #include <cstdint>
 #include <optional>
@@ -28,7 +28,7 @@ namespace Fennel::App {
 struct Script {
     uint64_t seed = 1;
     std::optional<std::string> save;  // the stored record to start from (compact JSON)
-    nlohmann::ordered_json steps = nlohmann::ordered_json::array();
+    Engine::Json steps = Engine::Json::array();
 };
 
 // Reads a script file; on errors returns nothing and lists them as "file: /pointer: what".
@@ -37,17 +37,17 @@ std::optional<Script> ReadScript(const std::string& file, std::vector<std::strin
 // The same for script text in memory, called `name` in messages.
 std::optional<Script> ParseScriptText(const std::string& text, const std::string& name,
                                       std::vector<std::string>& errors);
-std::optional<Script> ParseScript(const nlohmann::ordered_json& doc, const std::string& name,
+std::optional<Script> ParseScript(const Engine::Json& doc, const std::string& name,
                                   std::vector<std::string>& errors);
 // Checks a list of steps at `pointer` of file `name`, adding "name: pointer/i: what" errors.
-void CheckSteps(const nlohmann::ordered_json& steps, const std::string& name, const std::string& pointer,
+void CheckSteps(const Engine::Json& steps, const std::string& name, const std::string& pointer,
                 std::vector<std::string>& errors);
 
 // A level's stored solution beside its file (`<level>.solution.json`): the steps
 // that must win and those of a weak car that must lose, as autoplay plays them.
 struct Solution {
-    nlohmann::ordered_json solution;
-    nlohmann::ordered_json weak;
+    Engine::Json solution;
+    Engine::Json weak;
 };
 // False, with errors "file: /pointer: what", when the file does not hold both lists of sound steps.
 [[nodiscard]] bool ReadSolutionFile(const std::string& file, Solution& out, std::vector<std::string>& errors);
@@ -62,7 +62,7 @@ public:
     // Runs the steps in order (checked with CheckSteps); false (with `Errors()`)
     // when a step could not be done or did nothing: a drag whose press grabbed no
     // block, a tap that clicked no button.
-    bool Run(const nlohmann::ordered_json& steps);
+    bool Run(const Engine::Json& steps);
     // Runs frames until `seconds` of game time have passed (false if time stands still).
     bool Wait(double seconds);
     // Frames of the runner's frame delta, or of `realDelta` seconds of wall time each.
@@ -74,7 +74,7 @@ public:
     // Runs until `channel` is raised (after now), at most `timeout` seconds of game time.
     bool WaitFor(const std::string& channel, double timeout);
 
-    nlohmann::ordered_json Report() const;
+    Engine::Json Report() const;
     const std::vector<std::string>& Errors() const { return errors_; }
     ChannelRecorder& Recorder() { return recorder_; }
     // Pointer input of its own fed to the driver: press now, release later.
@@ -85,10 +85,10 @@ public:
     void SetFrameBudget(uint64_t frames) { budget_ = frames; }
 
 private:
-    bool Step(const nlohmann::ordered_json& step, const std::string& where);
+    bool Step(const Engine::Json& step, const std::string& where);
     bool Press(const std::string& name, const std::string& where);
-    bool Drag(const nlohmann::ordered_json& step, bool offGrid, const std::string& where);
-    Block2D* FindBlock(const nlohmann::ordered_json& which, bool onGrid, std::string& error) const;
+    bool Drag(const Engine::Json& step, bool offGrid, const std::string& where);
+    Block2D* FindBlock(const Engine::Json& which, bool onGrid, std::string& error) const;
     void RunFrame(double realDelta);
     void Fail(const std::string& where, const std::string& message);
 

@@ -37,7 +37,7 @@
 namespace Fennel::App {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Engine::Json;
 
 constexpr double kLoadTimeout = 10.0;        // game seconds a level load may take
 constexpr uint64_t kFadeOpenFrames = 30;     // the fade after a level load (24 ticks and a margin)

@@ -9,7 +9,7 @@
 // and real button presses. It counts what it did and every error line of the log,
 // and reads resident memory after race 100 and after the last race.
 
-#include <nlohmann/json.hpp>
+#include "engine/util/Json.h"
 
 #include <cstdint>
 #include <map>
@@ -68,7 +68,7 @@ std::optional<int64_t> ParseVmRssKb(std::string_view status);
 std::optional<int64_t> ResidentKb();
 // Why the soak failed; empty when it passed. Memory is judged from 200 races on.
 std::vector<std::string> SoakProblems(const SoakResult& result);
-nlohmann::ordered_json SoakReport(const SoakResult& result, double wallSeconds);
+Engine::Json SoakReport(const SoakResult& result, double wallSeconds);
 
 class Soak {
 public:
@@ -87,7 +87,7 @@ private:
     void NewRunner();
     bool WaitForLevel(size_t loadsBefore);
     void Build();
-    const nlohmann::ordered_json* Solution();
+    const Engine::Json* Solution();
     Outcome Race();
     void MoveOn(Outcome outcome);
     void Tally();
@@ -104,7 +104,7 @@ private:
     void OddFrames();
     void Press(const Engine::UiButton* button, const char* kind);
     // One step, or a list of them, done by the runner and counted once as `kind`.
-    void Step(const nlohmann::ordered_json& step, const char* kind);
+    void Step(const Engine::Json& step, const char* kind);
     void Count(const char* kind) { ++result_.actions[kind]; }
     void Fail(const std::string& what);
 
@@ -119,7 +119,7 @@ private:
     std::unique_ptr<Engine::LogCapture> log_;
     SoakResult result_;
     uint64_t race_ = 0;
-    std::map<std::string, nlohmann::ordered_json> solutions_;  // by level path; null when it has none
+    std::map<std::string, Engine::Json> solutions_;  // by level path; null when it has none
     double frameDelta_;
     size_t talliedErrors_ = 0;  // the runner's errors already counted
 };

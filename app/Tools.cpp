@@ -30,7 +30,7 @@
 namespace Fennel::App {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Engine::Json;
 
 constexpr double kRaceTimeout = 150.0;    // seconds of game time a timed race may last
 constexpr uint64_t kFadeOpenFrames = 30;  // the fade after a level load (24 ticks and a margin)

@@ -16,7 +16,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/time/FrameRate.h"
 #include "engine/time/Time.h"
-#include "tests/engine/render/DemoScenes.h"
+#include "scenes/DemoScenes.h"
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>

@@ -4,15 +4,13 @@
 
 #include "engine/scene/Fields.h"
 
-#include <nlohmann/json.hpp>
+#include "engine/util/Json.h"
 
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace Engine {
-
-using Json = nlohmann::ordered_json;
 
 struct DataError {
     std::string pointer;  // JSON pointer into the file, e.g. /objects/0/components/2/cells/1

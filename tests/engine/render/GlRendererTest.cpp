@@ -9,7 +9,7 @@
 #include "engine/render/Screen.h"
 #include "engine/render/Texture.h"
 #include "engine/runtime/WindowHost.h"
-#include "tests/engine/render/DemoScenes.h"
+#include "scenes/DemoScenes.h"
 #include "tests/support/SceneFixture.h"
 
 #include <cstdlib>

@@ -5,7 +5,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Screen.h"
 #include "engine/runtime/WindowHost.h"
-#include "tests/engine/render/DemoScenes.h"
+#include "scenes/DemoScenes.h"
 #include "tests/support/SceneFixture.h"
 
 #include <cstdlib>
