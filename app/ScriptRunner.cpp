@@ -24,6 +24,7 @@
 #include "game/assembly/GridUtility.h"
 #include "game/assembly/NPC.h"
 #include "game/assembly/NpcCommandRecorder.h"
+#include "game/assembly/PlayerHand.h"
 #include "game/car/AssembleData.h"
 #include "game/car/Car.h"
 #include "game/flow/SaveData.h"
@@ -45,16 +46,6 @@ constexpr double kMaxPixels = 1e6;           // a dragOff's screen position, eit
 
 const char* const kActions[] = {"wait",      "frames", "press",   "drag",   "dragOff",
                                 "timeScale", "pause",  "waitFor", "record", "quit"};
-
-Engine::Camera* GuiCamera() {
-    Main* main = Singleton::Entities().GetSingleton<Main>();
-    return main ? main->GUICamera.Get() : nullptr;
-}
-
-Engine::Vec2 Screen(Engine::Camera& camera, Engine::Vec3 world) {
-    Engine::Vec3 s = camera.ProjectToScreen(world);
-    return {s.x, s.y};
-}
 
 Car* PlayersCar() {
     Player* p = Singleton::Entities().GetSingleton<Player>();
@@ -406,8 +397,8 @@ bool ScriptRunner::Press(const std::string& name, const std::string& where) {
     Engine::Vec2 at;
     if (Engine::UiRect* rect = o->GetComponent<Engine::UiRect>()) {
         at = rect->ScreenBox().Centre();
-    } else if (Engine::Camera* camera = GuiCamera()) {
-        at = Screen(*camera, o->GetTransform().Position());
+    } else if (PlayerHand::GuiCamera()) {
+        at = PlayerHand::ScreenOf(o->GetTransform().Position());
     } else {
         Fail(where, "'" + name + "' is neither a UI element nor seen by the GUI camera");
         return false;
@@ -467,23 +458,16 @@ Block2D* ScriptRunner::FindBlock(const Json& which, bool onGrid, std::string& er
 bool ScriptRunner::Drag(const Json& step, bool offGrid, const std::string& where) {
     std::string error;
     Block2D* block = FindBlock(step["block"], offGrid, error);
-    Engine::Camera* camera = GuiCamera();
-    if (!block || !camera) {
+    if (!block || !PlayerHand::GuiCamera()) {
         Fail(where, block ? "there is no GUI camera" : error);
         return false;
     }
-    Engine::Vec3 position = block->GetTransform().Position();
-    Engine::Vec3 grab = position;
-    if (Engine::Collider* c = block->GetComponent<Engine::Collider>())
-        grab = (c->Bounds().min + c->Bounds().max) * 0.5f;
-    Engine::Vec2 from = Screen(*camera, grab);
-    if (from.x < 0.0f || from.y < 0.0f || from.x > float(Engine::Screen::Width()) ||
-        from.y > float(Engine::Screen::Height())) {
+    const Engine::Vec2 from = PlayerHand::ScreenOf(PlayerHand::GrabPoint(*block));
+    if (!PlayerHand::IsOnScreen(from)) {
         Fail(where, "block " + BlockName(block).get<std::string>() + " is off the screen (at " +
                         Pixels(from) + " px): nothing can press it there");
         return false;
     }
-    Engine::Vec2 offset = Screen(*camera, position) - from;  // the block's own DragOffset
     Engine::Vec2 to;
     if (!offGrid) {
         const Json& cell = step.contains("to") ? step["to"] : Json();
@@ -494,12 +478,12 @@ bool ScriptRunner::Drag(const Json& step, bool offGrid, const std::string& where
         // Authored cells, as in the level files: the same script plays on every canvas.
         Engine::Vec2i index =
             Engine::Vec2i{cell[0].get<int>(), cell[1].get<int>()} + GridUtility::CurrentCanvasOffset();
-        to = Screen(*camera, GridUtility::IndexToCanvasPos(index)) - offset;
+        to = PlayerHand::FingerFor(*block, GridUtility::IndexToCanvasPos(index));
     } else if (step.contains("to")) {
         const Json& px = step["to"];
         to = {px[0].get<float>(), px[1].get<float>()};
     } else {
-        to = Screen(*camera, block->InitialPos) - offset;  // back over its stock slot
+        to = PlayerHand::FingerFor(*block, block->InitialPos);  // back over its stock slot
     }
     const uint64_t frame = runtime_.Driver().FrameIndex();
     const size_t raisesBefore = recorder_.Raises().size();

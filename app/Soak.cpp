@@ -23,6 +23,7 @@
 #include "game/assembly/Block2D.h"
 #include "game/assembly/GridUtility.h"
 #include "game/assembly/NPC.h"
+#include "game/assembly/PlayerHand.h"
 #include "game/car/AssembleData.h"
 #include "game/car/Car.h"
 
@@ -75,21 +76,6 @@ AssembleData* RivalsGrid() {
     return car ? car->AssembleData.Get() : nullptr;
 }
 
-Engine::Camera* GuiCamera() {
-    Main* main = Get<Main>();
-    return main ? main->GUICamera.Get() : nullptr;
-}
-
-Engine::Vec2 ToScreen(Engine::Camera& camera, Engine::Vec3 world) {
-    Engine::Vec3 s = camera.ProjectToScreen(world);
-    return {s.x, s.y};
-}
-
-bool OnScreen(Engine::Vec2 p) {
-    return p.x >= 0.0f && p.y >= 0.0f && p.x <= float(Engine::Screen::Width()) &&
-           p.y <= float(Engine::Screen::Height());
-}
-
 Json Counts(const std::map<std::string, uint64_t>& counts) {
     Json out = Json::object();
     for (const auto& [key, n] : counts)
@@ -111,13 +97,6 @@ std::optional<Engine::Vec2i> AnchorOf(const AssembleData& data, const Block2D& b
     for (Engine::Vec2i c : block.cells)
         offsets = glm::min(offsets, c);
     return *covered - offsets;
-}
-
-// Where a finger presses a block: the middle of what catches the press, as the script runner does.
-Engine::Vec3 GrabPoint(Block2D& block) {
-    if (Engine::Collider* c = block.GetComponent<Engine::Collider>())
-        return (c->Bounds().min + c->Bounds().max) * 0.5f;
-    return block.GetTransform().Position();
 }
 
 Json OrNull(const std::optional<int64_t>& v) {
@@ -420,7 +399,7 @@ void Soak::Disrupt() {
 void Soak::DropStockBlock(int kind) {
     std::vector<Block2D*> stock = Blocks(false);
     AssembleData* grid = PlayersGrid();
-    Engine::Camera* camera = GuiCamera();
+    Engine::Camera* camera = PlayerHand::GuiCamera();
     if (stock.empty() || !grid || !camera || grid->Fill.cells.empty()) return;
     const FillGrid& fill = grid->Fill;
     std::vector<Engine::Vec2i> free, occupied, nearBlocks;
@@ -456,7 +435,7 @@ void Soak::DropStockBlock(int kind) {
         Engine::Vec2i dir{Chance(0.5) ? 1 : -1, Uniform(-1, 1)};
         for (int32_t far = 8; far <= 512; far *= 2) {
             cell = dir * far;
-            if (!OnScreen(ToScreen(*camera, GridUtility::IndexToCanvasPos(cell)))) break;
+            if (!PlayerHand::IsOnScreen(PlayerHand::ScreenOf(GridUtility::IndexToCanvasPos(cell)))) break;
         }
     }
     Block2D* block = stock[size_t(Uniform(0, int(stock.size()) - 1))];
@@ -467,14 +446,14 @@ void Soak::DropStockBlock(int kind) {
 void Soak::DragPlacedBlock(int kind) {
     std::vector<Block2D*> placed = Blocks(true);
     AssembleData* grid = PlayersGrid();
-    Engine::Camera* camera = GuiCamera();
+    Engine::Camera* camera = PlayerHand::GuiCamera();
     if (placed.empty() || !grid || !camera) return;
     Block2D* block = placed[size_t(Uniform(0, int(placed.size()) - 1))];
     Json drag = {{"block", StockIndex(block)}};  // names repeat (two wheels): the index is this one
     if (kind == kOtherCell) {
         Engine::Vec2i cell{Uniform(0, std::max(grid->Fill.cols - 1, 0)),
                            Uniform(0, std::max(grid->Fill.rows - 1, 0))};
-        Engine::Vec2 to = ToScreen(*camera, GridUtility::IndexToCanvasPos(cell));
+        Engine::Vec2 to = PlayerHand::ScreenOf(GridUtility::IndexToCanvasPos(cell));
         drag["to"] = {to.x, to.y};
     } else if (kind == kPlacedOffScreen) {
         float w = float(Engine::Screen::Width()), h = float(Engine::Screen::Height());
@@ -515,10 +494,10 @@ void Soak::GrabAndHold() {
     std::vector<Block2D*> blocks = Blocks(false);
     std::vector<Block2D*> placed = Blocks(true);
     blocks.insert(blocks.end(), placed.begin(), placed.end());
-    Engine::Camera* camera = GuiCamera();
+    Engine::Camera* camera = PlayerHand::GuiCamera();
     if (blocks.empty() || !camera) return;
     Block2D* block = blocks[size_t(Uniform(0, int(blocks.size()) - 1))];
-    Engine::Vec2 at = ToScreen(*camera, GrabPoint(*block));
+    Engine::Vec2 at = PlayerHand::ScreenOf(PlayerHand::GrabPoint(*block));
     Engine::ScriptedInput& input = runner_->Input();
     input.Press(runtime_.Driver().FrameIndex(), at);
     runner_->Frames(2);
@@ -604,13 +583,14 @@ std::vector<Block2D*> Soak::Blocks(bool placed) const {
     std::vector<Block2D*> out;
     PlayerBlocksParent* parent = Get<PlayerBlocksParent>();
     AssembleData* grid = PlayersGrid();
-    Engine::Camera* camera = GuiCamera();
+    Engine::Camera* camera = PlayerHand::GuiCamera();
     if (!parent || !camera) return out;
     for (Engine::Transform* t : parent->GetTransform().Children()) {
         Block2D* b = t->Object().GetComponent<Block2D>();
         if (!b || !b->IsDraggable || b->AwaitingPickup || !t->Object().IsActiveInHierarchy()) continue;
-        const Engine::Vec2 at = ToScreen(*camera, GrabPoint(*b));
-        if (!OnScreen(at) || runtime_.Driver().pointers.TargetAt(runtime_.GetScene(), at) != &t->Object())
+        const Engine::Vec2 at = PlayerHand::ScreenOf(PlayerHand::GrabPoint(*b));
+        if (!PlayerHand::IsOnScreen(at) ||
+            runtime_.Driver().pointers.TargetAt(runtime_.GetScene(), at) != &t->Object())
             continue;
         bool onCar = grid && std::any_of(grid->assembled2d.begin(), grid->assembled2d.end(),
                                          [&](const auto& r) { return r.Get() == b; });

@@ -19,6 +19,7 @@
 #include "game/assembly/AssemblyGrid.h"
 #include "game/assembly/Block2D.h"
 #include "game/assembly/GridUtility.h"
+#include "game/assembly/PlayerHand.h"
 #include "game/car/AssembleData.h"
 #include "game/car/Car.h"
 
@@ -93,8 +94,7 @@ struct DragScene {
             return;
         }
         PlayerBlocksParent* stock = Singleton::Entities().GetSingleton<PlayerBlocksParent>();
-        Main* main = Singleton::Entities().GetSingleton<Main>();
-        Engine::Camera* camera = main ? main->GUICamera.Get() : nullptr;
+        Engine::Camera* camera = PlayerHand::GuiCamera();
         for (Engine::Transform* t :
              stock ? stock->GetTransform().Children() : std::vector<Engine::Transform*>{}) {
             Block2D* b = t->Object().GetComponent<Block2D>();
@@ -110,13 +110,12 @@ struct DragScene {
         const AssemblyGrid& grid = GridUtility::Grid();
         for (int y = 0; y < grid.Row; ++y) {
             for (int x = 0; x < grid.Col; ++x) {
-                Engine::Vec3 s = camera->ProjectToScreen(GridUtility::IndexToCanvasPos({x, y}));
-                pointers.push_back({s.x, s.y, 0.0f});
+                pointers.push_back(
+                    Engine::Vec3(PlayerHand::ScreenOf(GridUtility::IndexToCanvasPos({x, y})), 0.0f));
             }
         }
         // And beside the grid, over the stock.
-        Engine::Vec3 s = camera->ProjectToScreen(block->GetTransform().Position());
-        pointers.push_back({s.x, s.y, 0.0f});
+        pointers.push_back(Engine::Vec3(PlayerHand::ScreenOf(block->GetTransform().Position()), 0.0f));
         Singleton::Events().OnGrabBlockInput.Invoke(block, pointers.back());
     }
 };

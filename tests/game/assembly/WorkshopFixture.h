@@ -18,6 +18,7 @@
 #include "game/assembly/GridUtility.h"
 #include "game/assembly/NPC.h"
 #include "game/assembly/PickupBlock.h"
+#include "game/assembly/PlayerHand.h"
 #include "game/car/AssembleData.h"
 #include "game/car/Car.h"
 #include "kit/VibrationType.h"
@@ -129,10 +130,7 @@ protected:
     }
 
     // Where a world point shows on the screen, through the GUI camera.
-    Engine::Vec2 OnScreen(Engine::Vec3 world) {
-        Engine::Vec3 p = Get<Main>()->GUICamera->ProjectToScreen(world);
-        return {p.x, p.y};
-    }
+    Engine::Vec2 OnScreen(Engine::Vec3 world) { return PlayerHand::ScreenOf(world); }
     // The middle of a block's first cell, where a finger presses it (the canvas faces the GUI camera).
     Engine::Vec2 Middle(const Block2D& block) {
         const Engine::Transform& t = block.GetTransform();

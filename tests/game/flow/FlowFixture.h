@@ -12,6 +12,7 @@
 #include "game/assembly/Block2D.h"
 #include "game/assembly/GridUtility.h"
 #include "game/assembly/NPC.h"
+#include "game/assembly/PlayerHand.h"
 #include "game/car/Car.h"
 
 #include "tests/game/GameFixture.h"
@@ -62,10 +63,7 @@ protected:
     }
 
     // Screen pixel of a world point, seen through the camera the pointer rays use.
-    Engine::Vec3 ScreenOf(Engine::Vec3 world) {
-        Engine::Vec3 p = Get<Main>()->GUICamera->ProjectToScreen(world);
-        return {p.x, p.y, 0.0f};
-    }
+    Engine::Vec3 ScreenOf(Engine::Vec3 world) { return Engine::Vec3(PlayerHand::ScreenOf(world), 0.0f); }
     void Grab(Block2D& b) { Events().OnGrabBlockInput.Invoke(&b, ScreenOf(b.GetTransform().Position())); }
     void DragTo(Block2D& b, Engine::Vec2i cell) {
         Events().OnDragBlockInput.Invoke(&b, ScreenOf(GridUtility::IndexToCanvasPos(cell)));
