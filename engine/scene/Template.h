@@ -11,7 +11,8 @@
 // a quaternion), components, children. A child may instead be an instance of
 // another template ("instance": resource path) with its own name, id, layer,
 // tag, active, transform, extra components and children, and "overrides":
-// [{"path": "Model/Rim", "component": "Wheel", "index": 0, "fields": {...}}].
+// [{"path": "Model/Rim", "component": "Wheel", "index": 0, "fields": {...}},
+//  {"path": "Goal", "transform": {"position": [0, 1, 45]}}].
 // References are {"ref": "id"} (an object's or a component's id in the same
 // file, or "instanceId/innerId" into an instance); an object id stands for the
 // object's component of the referenced type.

@@ -146,22 +146,26 @@ void TemplateBuilder::ApplyCommon(const Json& desc, const std::string& pointer, 
             object.SetActive(it->get<bool>());
         }
     }
-    if (auto it = desc.find("transform"); it != desc.end()) {
-        Transform& t = object.GetTransform();
-        TransformData data{t.LocalPosition(), t.LocalRotation(), t.LocalScale()};
-        std::vector<DataError> errors;
-        if (it->is_object()) {
-            JsonFieldReader reader(*it, pointer + "/transform", errors);
-            data.Fields(reader);
-            reader.Finish();
-        } else {
-            errors.push_back({pointer + "/transform", "expected {\"position\", \"rotation\", \"scale\"}"});
-        }
-        for (const DataError& e : errors)
-            Error(scope, e.pointer, e.message);
-        t.SetLocalPose(data.position, data.rotation);
-        t.SetLocalScale(data.scale);
+    if (auto it = desc.find("transform"); it != desc.end())
+        ReadTransform(*it, pointer + "/transform", scope, object);
+}
+
+void TemplateBuilder::ReadTransform(const Json& value, const std::string& pointer, const Scope& scope,
+                                    SceneObject& object) {
+    Transform& t = object.GetTransform();
+    TransformData data{t.LocalPosition(), t.LocalRotation(), t.LocalScale()};
+    std::vector<DataError> errors;
+    if (value.is_object()) {
+        JsonFieldReader reader(value, pointer, errors);
+        data.Fields(reader);
+        reader.Finish();
+    } else {
+        errors.push_back({pointer, "expected {\"position\", \"rotation\", \"scale\"}"});
     }
+    for (const DataError& e : errors)
+        Error(scope, e.pointer, e.message);
+    t.SetLocalPose(data.position, data.rotation);
+    t.SetLocalScale(data.scale);
 }
 
 SceneObject* TemplateBuilder::BuildObject(const Json& desc, const std::string& pointer, Scope& scope,
@@ -304,8 +308,11 @@ void TemplateBuilder::ApplyOverrides(const Json& desc, const std::string& pointe
     for (size_t i = 0; i < it->size(); ++i) {
         const Json& o = (*it)[i];
         std::string p = pointer + "/overrides/" + std::to_string(i);
-        if (!o.is_object() || !CheckKeys(o, p, scope, {"path", "component", "index", "fields"})) {
-            if (!o.is_object()) Error(scope, p, "expected {\"path\", \"component\", \"index\", \"fields\"}");
+        if (!o.is_object() ||
+            !CheckKeys(o, p, scope, {"path", "transform", "component", "index", "fields"})) {
+            if (!o.is_object()) {
+                Error(scope, p, "expected {\"path\", \"transform\", \"component\", \"index\", \"fields\"}");
+            }
             continue;
         }
         std::string objectPath =
@@ -314,6 +321,12 @@ void TemplateBuilder::ApplyOverrides(const Json& desc, const std::string& pointe
         if (!target) {
             Error(scope, p + "/path", "no object '" + objectPath + "' in the instance");
             continue;
+        }
+        // An object of the instance moved, turned or scaled: over its own pose, like an object's own
+        // transform.
+        if (o.contains("transform")) {
+            ReadTransform(o["transform"], p + "/transform", scope, *target);
+            if (!o.contains("component") && !o.contains("fields")) continue;
         }
         if (!o.contains("component") || !o["component"].is_string()) {
             Error(scope, p + "/component", "expected the type name of the component to override");

@@ -69,6 +69,9 @@ private:
     void ApplyOverrides(const Json& desc, const std::string& pointer, Scope& scope, SceneObject& root);
     void ApplyCommon(const Json& desc, const std::string& pointer, const Scope& scope, SceneObject& object,
                      bool isRoot);
+    // A transform's data read over the object's current local pose.
+    void ReadTransform(const Json& value, const std::string& pointer, const Scope& scope,
+                       SceneObject& object);
     void RegisterId(const Json& desc, const std::string& pointer, Scope& scope, Entity e);
     bool CheckKeys(const Json& desc, const std::string& pointer, const Scope& scope,
                    std::initializer_list<const char*> allowed);

@@ -243,6 +243,30 @@ TEST_F(TemplateTest, EachBrokenFileGivesOneErrorNamingFileAndPointer) {
     EXPECT_TRUE(ValidateFile(std::string(FENNEL_TEST_DATA_DIR) + "/good/Nested.json").empty());
 }
 
+// One level and the small differences of another: an override may move an object of the instance.
+TEST_F(TemplateTest, AnOverrideMovesAnObjectOfTheInstanceOverItsOwnPose) {
+    std::unique_ptr<Template> t = TemplateLibrary::Global().LoadText(
+        R"({"objects": [{"instance": "good/Leaf", "overrides": [
+              {"path": "Tip", "transform": {"position": [1, 2, 3]}},
+              {"path": "Tip", "component": "Everything", "transform": {"scale": [2, 2, 2]}, "fields": {"i": 7}}]}]})",
+        "moved.json");
+    ASSERT_TRUE(t->Valid()) << (t->Errors().empty() ? "" : t->Errors()[0]);
+    SceneObject* root = Instantiate(*t);
+    ASSERT_NE(nullptr, root);
+    Transform* tip = root->GetTransform().Children().front();
+    EXPECT_EQ(Vec3(1, 2, 3), tip->LocalPosition());
+    EXPECT_EQ(Vec3(2, 2, 2), tip->LocalScale()) << "a later override starts from the pose the first one left";
+    EXPECT_EQ(7, tip->Object().GetComponent<Everything>()->i);
+
+    std::unique_ptr<Template> bad = TemplateLibrary::Global().LoadText(
+        R"({"objects": [{"instance": "good/Leaf", "overrides": [{"path": "Tip", "transform": {"position": [1, 2]}}]}]})",
+        "bad.json");
+    ASSERT_EQ(1u, bad->Errors().size());
+    EXPECT_NE(std::string::npos,
+              bad->Errors()[0].find("/objects/0/overrides/0/transform/position: expected [x, y, z]"))
+        << bad->Errors()[0];
+}
+
 TEST_F(TemplateTest, MissingFieldsKeepTheirDefaults) {
     SceneObject* root = Load("good/Leaf");
     ASSERT_NE(nullptr, root);
