@@ -29,7 +29,7 @@ struct ButtonState {
     bool held = false, down = false, up = false;
 };
 
-struct State {
+struct InputState {
     std::vector<TouchSlot> slots;
     std::vector<Touch> touches;
     std::vector<QueuedEvent> queue;
@@ -38,13 +38,13 @@ struct State {
     std::array<ButtonState, kKeys> keys{};
 };
 
-State& S() {
-    static State state;
+InputState& State() {
+    static InputState state;
     return state;
 }
 
 TouchSlot* FindSlot(int64_t source) {
-    for (TouchSlot& s : S().slots) {
+    for (TouchSlot& s : State().slots) {
         if (s.source == source) return &s;
     }
     return nullptr;
@@ -52,7 +52,7 @@ TouchSlot* FindSlot(int64_t source) {
 
 int32_t FreeFingerId() {
     for (int32_t id = 0;; ++id) {
-        bool used = std::any_of(S().slots.begin(), S().slots.end(),
+        bool used = std::any_of(State().slots.begin(), State().slots.end(),
                                 [id](const TouchSlot& s) { return s.touch.fingerId == id; });
         if (!used) return id;
     }
@@ -68,7 +68,8 @@ bool ApplyTouch(const QueuedEvent& e) {
     switch (e.kind) {
         case QueuedEvent::TouchDown:
             if (slot != nullptr) return !Finished(slot->touch);  // a new press after a release waits
-            S().slots.push_back({e.source, Touch{FreeFingerId(), e.position, Vec2(0.0f), TouchPhase::Began}});
+            State().slots.push_back(
+                {e.source, Touch{FreeFingerId(), e.position, Vec2(0.0f), TouchPhase::Began}});
             return true;
         case QueuedEvent::TouchMove:
             if (slot == nullptr || Finished(slot->touch)) return true;
@@ -114,13 +115,13 @@ bool SameChannel(const QueuedEvent& a, const QueuedEvent& b) {
 }
 
 void Queue(QueuedEvent e) {
-    S().queue.push_back(e);
+    State().queue.push_back(e);
 }
 
 }  // namespace
 
 int Input::TouchCount() {
-    return static_cast<int>(S().touches.size());
+    return static_cast<int>(State().touches.size());
 }
 
 const Touch& Input::GetTouch(int index) {
@@ -128,40 +129,40 @@ const Touch& Input::GetTouch(int index) {
         throw std::out_of_range("Input::GetTouch: index " + std::to_string(index) + " with " +
                                 std::to_string(TouchCount()) + " touches");
     }
-    return S().touches[static_cast<size_t>(index)];
+    return State().touches[static_cast<size_t>(index)];
 }
 
 const std::vector<Touch>& Input::Touches() {
-    return S().touches;
+    return State().touches;
 }
 
 const Touch* Input::FindTouch(int32_t fingerId) {
-    for (const Touch& t : S().touches) {
+    for (const Touch& t : State().touches) {
         if (t.fingerId == fingerId) return &t;
     }
     return nullptr;
 }
 
 Vec2 Input::MousePosition() {
-    return S().mouse;
+    return State().mouse;
 }
 bool Input::GetMouseButton(MouseButton b) {
-    return S().mouseButtons.at(static_cast<size_t>(b)).held;
+    return State().mouseButtons.at(static_cast<size_t>(b)).held;
 }
 bool Input::GetMouseButtonDown(MouseButton b) {
-    return S().mouseButtons.at(static_cast<size_t>(b)).down;
+    return State().mouseButtons.at(static_cast<size_t>(b)).down;
 }
 bool Input::GetMouseButtonUp(MouseButton b) {
-    return S().mouseButtons.at(static_cast<size_t>(b)).up;
+    return State().mouseButtons.at(static_cast<size_t>(b)).up;
 }
 bool Input::GetKey(Key k) {
-    return S().keys.at(static_cast<size_t>(k)).held;
+    return State().keys.at(static_cast<size_t>(k)).held;
 }
 bool Input::GetKeyDown(Key k) {
-    return S().keys.at(static_cast<size_t>(k)).down;
+    return State().keys.at(static_cast<size_t>(k)).down;
 }
 bool Input::GetKeyUp(Key k) {
-    return S().keys.at(static_cast<size_t>(k)).up;
+    return State().keys.at(static_cast<size_t>(k)).up;
 }
 
 void Input::PushTouchDown(int64_t source, Vec2 p) {
@@ -196,7 +197,7 @@ void Input::PushKey(Key key, bool down) {
 }
 
 void Input::BeginFrame() {
-    State& s = S();
+    InputState& s = State();
     std::erase_if(s.slots, [](const TouchSlot& slot) { return Finished(slot.touch); });
     for (TouchSlot& slot : s.slots) {
         slot.touch.phase = TouchPhase::Stationary;
@@ -236,7 +237,7 @@ void Input::BeginFrame() {
 }
 
 void Input::Reset() {
-    S() = State{};
+    State() = InputState{};
 }
 
 }  // namespace Engine

@@ -11,7 +11,7 @@ struct LifecycleState {
     Signal<bool> listeners;
 };
 
-LifecycleState& S() {
+LifecycleState& State() {
     static LifecycleState state;
     return state;
 }
@@ -19,30 +19,30 @@ LifecycleState& S() {
 }  // namespace
 
 bool AppLifecycle::Paused() {
-    return S().paused;
+    return State().paused;
 }
 
 void AppLifecycle::SetPaused(bool paused) {
-    if (S().paused == paused) return;
-    S().paused = paused;
-    S().listeners.Raise(paused);
+    if (State().paused == paused) return;
+    State().paused = paused;
+    State().listeners.Raise(paused);
 }
 
 void AppLifecycle::AddListener(Delegate<void(bool)> listener) {
-    S().listeners.Add(listener);
+    State().listeners.Add(listener);
 }
 
 void AppLifecycle::RemoveListener(Delegate<void(bool)> listener) {
-    S().listeners.Remove(listener);
+    State().listeners.Remove(listener);
 }
 bool AppLifecycle::QuitRequested() {
-    return S().quit;
+    return State().quit;
 }
 void AppLifecycle::RequestQuit() {
-    S().quit = true;
+    State().quit = true;
 }
 void AppLifecycle::Reset() {
-    S() = LifecycleState{};
+    State() = LifecycleState{};
 }
 
 }  // namespace Engine

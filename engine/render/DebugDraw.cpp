@@ -12,7 +12,7 @@ struct DebugState {
     std::vector<DebugDraw::Segment> segments;
 };
 
-DebugState& S() {
+DebugState& State() {
     static DebugState state;
     return state;
 }
@@ -20,20 +20,20 @@ DebugState& S() {
 }  // namespace
 
 bool DebugDraw::Enabled() {
-    return S().enabled;
+    return State().enabled;
 }
 void DebugDraw::SetEnabled(bool enabled) {
-    S().enabled = enabled;
+    State().enabled = enabled;
 }
 const std::vector<DebugDraw::Segment>& DebugDraw::Segments() {
-    return S().segments;
+    return State().segments;
 }
 void DebugDraw::Clear() {
-    S().segments.clear();
+    State().segments.clear();
 }
 
 void DebugDraw::Line(Vec3 from, Vec3 to, Rgba colour) {
-    if (S().enabled) S().segments.push_back({from, to, colour});
+    if (State().enabled) State().segments.push_back({from, to, colour});
 }
 
 void DebugDraw::WireSphere(Vec3 centre, float radius, Rgba colour) {
@@ -64,7 +64,7 @@ void DebugDraw::WireBox(Vec3 centre, Vec3 size, Rgba colour) {
 }
 
 void DebugDraw::CollectFromScene(Scene& scene) {
-    if (!S().enabled) return;
+    if (!State().enabled) return;
     std::vector<Component*> all;
     scene.FindObjectsOfType(all);
     for (Component* c : all) {

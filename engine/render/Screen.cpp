@@ -11,7 +11,7 @@ struct ScreenState {
     Vec4 safeArea{0.0f, 0.0f, 720.0f, 1280.0f};
 };
 
-ScreenState& S() {
+ScreenState& State() {
     static ScreenState state;
     return state;
 }
@@ -19,27 +19,27 @@ ScreenState& S() {
 }  // namespace
 
 int Screen::Width() {
-    return S().width;
+    return State().width;
 }
 int Screen::Height() {
-    return S().height;
+    return State().height;
 }
 
 Vec4 Screen::SafeArea() {
-    return S().safeArea;
+    return State().safeArea;
 }
 void Screen::SetSafeArea(Vec4 area) {
-    S().safeArea = area;
+    State().safeArea = area;
 }
 
 void Screen::SetSize(int width, int height) {
-    S().width = std::max(1, width);
-    S().height = std::max(1, height);
-    S().safeArea = {0.0f, 0.0f, float(S().width), float(S().height)};
+    State().width = std::max(1, width);
+    State().height = std::max(1, height);
+    State().safeArea = {0.0f, 0.0f, float(State().width), float(State().height)};
 }
 
 void Screen::Reset() {
-    S() = ScreenState{};
+    State() = ScreenState{};
 }
 
 }  // namespace Engine
