@@ -1,8 +1,8 @@
 #include "engine/physics/Collider.h"
 
 #include "engine/log/Log.h"
-#include "engine/physics/BulletShape.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/detail/BulletShape.h"
 #include "engine/scene/SceneObject.h"
 
 #include <btBulletCollisionCommon.h>

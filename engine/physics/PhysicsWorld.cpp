@@ -1,14 +1,14 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include "engine/log/Log.h"
-#include "engine/physics/BulletMath.h"
-#include "engine/physics/BulletShape.h"
-#include "engine/physics/BulletWorld.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/ContactTracker.h"
 #include "engine/physics/PhysicsTrace.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/detail/BulletMath.h"
+#include "engine/physics/detail/BulletShape.h"
+#include "engine/physics/detail/BulletWorld.h"
+#include "engine/physics/detail/ContactTracker.h"
 #include "engine/scene/Scene.h"
 
 #include <algorithm>

@@ -1,11 +1,11 @@
 #include "engine/physics/RigidBody.h"
 
 #include "engine/log/Log.h"
-#include "engine/physics/BulletMath.h"
-#include "engine/physics/BulletShape.h"
-#include "engine/physics/BulletWorld.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/detail/BulletMath.h"
+#include "engine/physics/detail/BulletShape.h"
+#include "engine/physics/detail/BulletWorld.h"
 #include "engine/scene/SceneObject.h"
 
 #include <cmath>

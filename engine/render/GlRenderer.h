@@ -1,31 +1,19 @@
 #pragma once
 // The OpenGL ES 3.0 renderer. Needs a current GL context for its whole life
 // (engine/platform's Window makes one). Meshes and textures are copied to the
-// GPU on first use and dropped when unused for a while.
-//
-// Per camera: an optional shadow-map pass for the directional light, the opaque
-// batches (one instanced draw each), debug lines, then the transparent batches
-// without depth writes. Then the UI overlay over the whole screen with face
-// culling off (its quads may be mirrored by negative scales).
-//
-// A later camera that clears only depth paints over everything before it; where
-// it shows a screen-aligned opaque quad from one side of a camera's viewport to
-// the other (the backdrop of a 3D interface), that camera leaves the whole pixel
-// rows (or columns) under it out. The picture is the same, with less to shade.
+// GPU on first use and dropped when unused for a while. Each camera gets an
+// optional shadow pass, its opaque batches, debug lines and its transparent
+// batches; the UI overlay comes last, over the whole screen. The GL itself
+// stays in detail/GlBackend.
 
-#include "engine/render/GlObjects.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 
-#include <cstdint>
-#include <unordered_map>
-#include <vector>
+#include <memory>
 
 namespace Engine {
 
-class DirectionalLight;
-class Mesh;
-class Texture;
+class GlBackend;
 
 class GlRenderer final : public Renderer {
 public:
@@ -36,83 +24,19 @@ public:
 
     bool shadows = true;       // the light's own flag must be on too
     int shadowMapSize = 1024;  // texels per side
-
     // Antialiasing samples per pixel, drawn into an offscreen target that is
     // resolved into the window; 0 draws straight into the window. The first
     // frame is always drawn straight: it comes sooner without the target's setup.
-    void SetMultisamples(int samples) { samples_ = samples; }
+    void SetMultisamples(int samples);
     bool antialiasFirstFrame = false;  // the first frame through the target too (pictures)
 
     // The pixels of the frame just drawn (before it is presented), top row first.
-    Image ReadPixels() const;
+    [[nodiscard]] Image ReadPixels() const;
     // Waits until the GPU has carried out everything drawn so far (benchmarks).
     void Finish() const;
 
 private:
-    struct GpuMesh {
-        Gl::VertexArray vao;
-        Gl::Buffer vertices, indices;
-        GLsizei indexCount = 0;
-        uint32_t version = 0;
-        uint64_t lastUsed = 0;
-    };
-    struct GpuTexture {
-        Gl::TextureName name;
-        uint32_t version = 0;
-        uint64_t lastUsed = 0;
-    };
-    struct PixelBox {
-        int x0, y0, x1, y1;  // window pixels, the far edges excluded
-    };
-    struct LightSetup {
-        Vec3 toLight;
-        Vec3 colour;
-        Vec3 sky, ground;
-        bool shadows;
-        float shadowStrength;
-        float shadowDistance;
-    };
-
-    GpuMesh& MeshFor(const Mesh& mesh);
-    GLuint TextureFor(const Texture* texture);
-    LightSetup Light(Scene& scene) const;
-    bool ClearScreen(const std::vector<Camera*>& cameras);
-    static void AddCovers(const Camera& camera, const RenderQueue& queue, std::vector<PixelBox>& covers);
-    static PixelBox Trimmed(PixelBox box, const std::vector<PixelBox>& covers);
-    void DrawCamera(const Camera& camera, const LightSetup& light, bool cleared);
-    void ShadowPass(const Camera& camera, const LightSetup& light, Mat4& lightViewProjection);
-    void DrawBatches(const std::vector<DrawBatch>& batches, bool transparent);
-    void DrawMeshBatch(const DrawBatch& b);
-    void DrawDebugLines(const Mat4& viewProjection);
-    void DrawOverlay(const OverlayBatch& overlay);
-    void SetBlend(BlendMode mode);
-    void SetCulling(bool doubleSided);
-    void EvictUnused();
-
-    Gl::Program meshProgram_, unlitProgram_, shadowProgram_, dynamicProgram_, overlayProgram_;
-    Gl::Buffer instanceBuffer_, dynamicVertices_, dynamicIndices_, overlayVertices_, overlayIndices_;
-    Gl::VertexArray dynamicVao_, overlayVao_;
-    Gl::TextureName shadowMap_;
-    Gl::Framebuffer shadowFramebuffer_;
-    // The multisampled target, made at the second frame and remade on resize.
-    bool UseMultisampleTarget();
-    void Resolve();
-    int samples_ = 0;
-    bool multisampleFailed_ = false;
-    bool resolveChecked_ = false;  // the first resolve into the window was checked
-    GLuint target_ = 0;            // the framebuffer this frame draws into
-    Gl::Framebuffer multisampleFramebuffer_;
-    Gl::Renderbuffer multisampleColour_, multisampleDepth_;
-    int multisampleWidth_ = 0, multisampleHeight_ = 0;
-    int shadowMapAllocated_ = 0;
-
-    std::unordered_map<uint64_t, GpuMesh> meshes_;
-    std::unordered_map<uint64_t, GpuTexture> textures_;
-    GLuint white_ = 0;
-    std::vector<RenderQueue> queues_;     // each camera's, all filled before any is drawn
-    const RenderQueue* queue_ = nullptr;  // the one being drawn
-    std::vector<PixelBox> covers_;        // what later cameras paint over the one being drawn
-    uint64_t frame_ = 0;
+    std::unique_ptr<GlBackend> backend_;
 };
 
 }  // namespace Engine

@@ -1,7 +1,7 @@
 #include "engine/render/LineStrip.h"
 
 #include "engine/render/RenderQueue.h"
-#include "engine/render/Ribbon.h"
+#include "engine/render/detail/Ribbon.h"
 #include "engine/scene/SceneObject.h"
 
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #include "engine/render/TrailEffect.h"
 
 #include "engine/render/RenderQueue.h"
-#include "engine/render/Ribbon.h"
+#include "engine/render/detail/Ribbon.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/time/Time.h"
 

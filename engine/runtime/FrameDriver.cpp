@@ -3,7 +3,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/render/Renderer.h"
-#include "engine/ui/UiRenderer.h"
+#include "engine/ui/detail/UiRenderer.h"
 
 namespace Engine {
 

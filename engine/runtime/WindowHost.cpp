@@ -2,7 +2,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/platform/AppLifecycle.h"
-#include "engine/platform/EventPump.h"
+#include "engine/platform/detail/EventPump.h"
 #include "engine/render/Screen.h"
 #include "engine/runtime/EngineLoop.h"
 #include "engine/runtime/FrameDriver.h"

@@ -2,7 +2,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/scene/JsonInput.h"
-#include "engine/scene/TemplateBuilder.h"
+#include "engine/scene/detail/TemplateBuilder.h"
 
 #include <filesystem>
 #include <fstream>

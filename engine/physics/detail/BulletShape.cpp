@@ -1,7 +1,7 @@
-#include "engine/physics/BulletShape.h"
+#include "engine/physics/detail/BulletShape.h"
 
-#include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/detail/BulletMath.h"
 
 #include <algorithm>
 #include <cmath>

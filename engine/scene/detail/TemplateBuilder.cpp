@@ -1,4 +1,4 @@
-#include "engine/scene/TemplateBuilder.h"
+#include "engine/scene/detail/TemplateBuilder.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "engine/render/Ribbon.h"
+#include "engine/render/detail/Ribbon.h"
 
 #include "engine/render/RenderQueue.h"
 #include "engine/render/Renderable.h"

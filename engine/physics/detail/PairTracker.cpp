@@ -1,4 +1,4 @@
-#include "engine/physics/PairTracker.h"
+#include "engine/physics/detail/PairTracker.h"
 
 #include <algorithm>
 #include <numeric>

@@ -1,10 +1,10 @@
-#include "engine/physics/ContactTracker.h"
+#include "engine/physics/detail/ContactTracker.h"
 
-#include "engine/physics/BulletMath.h"
-#include "engine/physics/BulletWorld.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/detail/BulletMath.h"
+#include "engine/physics/detail/BulletWorld.h"
 #include "engine/scene/Scene.h"
 
 namespace Engine {

@@ -1,4 +1,4 @@
-#include "engine/ui/UiRenderer.h"
+#include "engine/ui/detail/UiRenderer.h"
 
 #include "engine/render/OverlayBatch.h"
 #include "engine/scene/Scene.h"

@@ -1,4 +1,4 @@
-#include "engine/platform/EventPump.h"
+#include "engine/platform/detail/EventPump.h"
 
 #include "engine/input/Input.h"
 #include "engine/platform/AppLifecycle.h"

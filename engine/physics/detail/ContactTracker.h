@@ -3,7 +3,7 @@
 // and delivers them. Internal to engine/physics.
 
 #include "engine/physics/Collision.h"
-#include "engine/physics/PairTracker.h"
+#include "engine/physics/detail/PairTracker.h"
 #include "engine/scene/Ref.h"
 
 #include <vector>

@@ -1,4 +1,4 @@
-#include "engine/render/GlObjects.h"
+#include "engine/render/detail/GlObjects.h"
 
 #include <stdexcept>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "engine/physics/BulletWorld.h"
+#include "engine/physics/detail/BulletWorld.h"
 
-#include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/detail/BulletMath.h"
 #include "engine/scene/SceneObject.h"
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>

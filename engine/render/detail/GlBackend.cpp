@@ -1,0 +1,673 @@
+#include "engine/render/detail/GlBackend.h"
+
+#include "engine/log/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DebugDraw.h"
+#include "engine/render/DirectionalLight.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/OverlayBatch.h"
+#include "engine/render/Screen.h"
+#include "engine/render/Texture.h"
+#include "engine/render/detail/GlShaders.h"
+#include "engine/scene/Scene.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace Engine {
+namespace {
+
+constexpr uint64_t kEvictAfterFrames = 300;     // GPU copies unused this long are freed
+constexpr size_t kOneChannelFrom = 256 * 1024;  // bytes of RGBA
+
+GLint U(const Gl::Program& p, const char* name) {
+    return glGetUniformLocation(p.Id(), name);
+}
+
+void SetMat4(const Gl::Program& p, const char* name, const Mat4& m) {
+    glUniformMatrix4fv(U(p, name), 1, GL_FALSE, glm::value_ptr(m));
+}
+
+void SetVec3(const Gl::Program& p, const char* name, Vec3 v) {
+    glUniform3f(U(p, name), v.x, v.y, v.z);
+}
+
+Vec3 Rgb(const Rgba& c, float scale = 1.0f) {
+    return Vec3(c.r, c.g, c.b) * scale;
+}
+
+// Small ones stay as they are: not worth a shader variant of their own.
+bool WhiteWithAlpha(const Image& img) {
+    if (img.channels == 1) return true;
+    if (img.rgba.size() < kOneChannelFrom) return false;
+    for (size_t i = 0; i < img.rgba.size(); i += 4) {
+        if ((img.rgba[i] & img.rgba[i + 1] & img.rgba[i + 2]) != 255) return false;
+    }
+    return true;
+}
+
+// `alpha` is scratch room for the one-channel copy.
+void UploadLevel(GLint level, const Image& img, bool alphaOnly, std::vector<uint8_t>& alpha) {
+    if (!alphaOnly || img.channels == 1) {
+        const bool one = img.channels == 1;
+        glTexImage2D(GL_TEXTURE_2D, level, one ? GL_R8 : GL_RGBA8, img.width, img.height, 0,
+                     one ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+        return;
+    }
+    alpha.resize(img.rgba.size() / 4);
+    for (size_t i = 0; i < alpha.size(); ++i)
+        alpha[i] = img.rgba[i * 4 + 3];
+    glTexImage2D(GL_TEXTURE_2D, level, GL_R8, img.width, img.height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 alpha.data());
+}
+
+float Cross(Vec2 a, Vec2 b, Vec2 c) {
+    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
+
+// The window rectangle of a flat quad seen square-on (two triangles over four
+// corners with two distinct x and two distinct y), wholly between the near and
+// far planes and not culled; false for anything else.
+bool ScreenRectangle(const Mat4& mvp, Vec4 viewport, const Mesh& mesh, bool doubleSided, Vec2& min,
+                     Vec2& max) {
+    const auto& vertices = mesh.Vertices();
+    const auto& indices = mesh.Indices();
+    if (vertices.size() != 4 || indices.size() != 6) return false;
+    Vec2 p[4];
+    for (int i = 0; i < 4; ++i) {
+        Vec4 clip = mvp * Vec4(vertices[i].position, 1.0f);
+        if (clip.w <= 0.0f || std::abs(clip.z) > clip.w * 0.999f) return false;
+        p[i] = Vec2(viewport.x + (clip.x / clip.w * 0.5f + 0.5f) * viewport.z,
+                    viewport.y + (clip.y / clip.w * 0.5f + 0.5f) * viewport.w);
+    }
+    min = glm::min(glm::min(p[0], p[1]), glm::min(p[2], p[3]));
+    max = glm::max(glm::max(p[0], p[1]), glm::max(p[2], p[3]));
+    constexpr float kSlack = 1e-3f;  // pixels
+    for (const Vec2& c : p) {
+        bool cornerX = std::abs(c.x - min.x) < kSlack || std::abs(c.x - max.x) < kSlack;
+        bool cornerY = std::abs(c.y - min.y) < kSlack || std::abs(c.y - max.y) < kSlack;
+        if (!cornerX || !cornerY) return false;
+    }
+    // Both triangles face the same way and together fill the rectangle. Front
+    // faces wind clockwise on the screen; with culling the other side is not drawn.
+    float a = Cross(p[indices[0]], p[indices[1]], p[indices[2]]);
+    float b = Cross(p[indices[3]], p[indices[4]], p[indices[5]]);
+    float area = (max.x - min.x) * (max.y - min.y);
+    if (a * b <= 0.0f || std::abs(std::abs(a + b) * 0.5f - area) > area * 1e-3f) return false;
+    return doubleSided || a < 0.0f;
+}
+
+void FloatAttribute(GLuint index, GLint size, GLsizei stride, size_t offset) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+}
+
+}  // namespace
+
+GlBackend::GlBackend() {
+    meshProgram_ = Gl::MakeProgram("mesh", Gl::Shaders::kMeshVertex, Gl::Shaders::kMeshFragment);
+    unlitProgram_ = Gl::MakeProgram("unlit", Gl::Shaders::kMeshVertex, Gl::Shaders::kMeshUnlitFragment);
+    shadowProgram_ = Gl::MakeProgram("shadow", Gl::Shaders::kMeshVertex, Gl::Shaders::kShadowFragment);
+    dynamicProgram_ = Gl::MakeProgram("dynamic", Gl::Shaders::kDynamicVertex, Gl::Shaders::kDynamicFragment);
+    overlayProgram_ = Gl::MakeProgram("overlay", Gl::Shaders::kOverlayVertex, Gl::Shaders::kOverlayFragment);
+    instanceBuffer_ = Gl::MakeBuffer();
+    dynamicVertices_ = Gl::MakeBuffer();
+    dynamicIndices_ = Gl::MakeBuffer();
+    overlayVertices_ = Gl::MakeBuffer();
+    overlayIndices_ = Gl::MakeBuffer();
+
+    dynamicVao_ = Gl::MakeVertexArray();
+    glBindVertexArray(dynamicVao_.Id());
+    glBindBuffer(GL_ARRAY_BUFFER, dynamicVertices_.Id());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, dynamicIndices_.Id());
+    FloatAttribute(0, 3, sizeof(DynamicVertex), offsetof(DynamicVertex, position));
+    FloatAttribute(1, 2, sizeof(DynamicVertex), offsetof(DynamicVertex, uv));
+    FloatAttribute(2, 4, sizeof(DynamicVertex), offsetof(DynamicVertex, colour));
+
+    overlayVao_ = Gl::MakeVertexArray();
+    glBindVertexArray(overlayVao_.Id());
+    glBindBuffer(GL_ARRAY_BUFFER, overlayVertices_.Id());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, overlayIndices_.Id());
+    FloatAttribute(0, 2, sizeof(OverlayVertex), offsetof(OverlayVertex, position));
+    FloatAttribute(1, 2, sizeof(OverlayVertex), offsetof(OverlayVertex, uv));
+    FloatAttribute(2, 4, sizeof(OverlayVertex), offsetof(OverlayVertex, colour));
+    glBindVertexArray(0);
+
+    shadowMap_ = Gl::MakeTexture();
+    shadowFramebuffer_ = Gl::MakeFramebuffer();
+    glFrontFace(GL_CW);  // front faces wind clockwise seen from outside
+    glCullFace(GL_BACK);
+    Gl::Check("GlRenderer setup");
+}
+
+GlBackend::~GlBackend() = default;
+
+GlBackend::GpuMesh& GlBackend::MeshFor(const Mesh& mesh) {
+    GpuMesh& g = meshes_[mesh.Id()];
+    g.lastUsed = frame_;
+    if (g.vao && g.version == mesh.Version()) return g;
+    if (!g.vao) {
+        g.vao = Gl::MakeVertexArray();
+        g.vertices = Gl::MakeBuffer();
+        g.indices = Gl::MakeBuffer();
+        glBindVertexArray(g.vao.Id());
+        glBindBuffer(GL_ARRAY_BUFFER, g.vertices.Id());
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.indices.Id());
+        FloatAttribute(0, 3, sizeof(MeshVertex), offsetof(MeshVertex, position));
+        FloatAttribute(1, 3, sizeof(MeshVertex), offsetof(MeshVertex, normal));
+        FloatAttribute(2, 2, sizeof(MeshVertex), offsetof(MeshVertex, uv));
+        for (GLuint i = 3; i <= 7; ++i)
+            glVertexAttribDivisor(i, 1);
+    } else {
+        glBindVertexArray(g.vao.Id());
+        glBindBuffer(GL_ARRAY_BUFFER, g.vertices.Id());
+    }
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Vertices().size() * sizeof(MeshVertex)),
+                 mesh.Vertices().data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.Indices().size() * sizeof(uint32_t)),
+                 mesh.Indices().data(), GL_STATIC_DRAW);
+    g.indexCount = static_cast<GLsizei>(mesh.Indices().size());
+    g.version = mesh.Version();
+    return g;
+}
+
+GLuint GlBackend::TextureFor(const Texture* texture) {
+    if (texture == nullptr) {
+        if (white_ == 0) white_ = TextureFor(Texture::White().get());
+        return white_;
+    }
+    GpuTexture& g = textures_[texture->Id()];
+    g.lastUsed = frame_;
+    if (g.name && g.version == texture->Version()) return g.name.Id();
+    if (!g.name) g.name = Gl::MakeTexture();
+    glBindTexture(GL_TEXTURE_2D, g.name.Id());
+    const Image& img = texture->Pixels();
+    // White images with alpha (the font atlas) go up as one channel: a quarter of
+    // the driver's copy. Sampled, the swizzle gives the same colours.
+    const bool alphaOnly = WhiteWithAlpha(img);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, alphaOnly ? GL_ONE : GL_RED);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, alphaOnly ? GL_ONE : GL_GREEN);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, alphaOnly ? GL_ONE : GL_BLUE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, alphaOnly ? GL_RED : GL_ALPHA);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    std::vector<uint8_t> alpha;
+    UploadLevel(0, img, alphaOnly, alpha);
+    GLint mag = texture->Smooth() ? GL_LINEAR : GL_NEAREST;
+    GLint min = mag;
+    if (texture->Mipmaps()) {
+        // Made here rather than by glGenerateMipmap: the software renderer compiles
+        // a shader for that on first use, a tenth of a second of every start-up.
+        Image level = img.HalfSize();
+        for (GLint i = 1;; ++i) {
+            UploadLevel(i, level, alphaOnly, alpha);
+            if (level.width == 1 && level.height == 1) break;
+            level = level.HalfSize();
+        }
+        min = texture->Smooth() ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST;
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    g.version = texture->Version();
+    return g.name.Id();
+}
+
+GlBackend::LightSetup GlBackend::Light(Scene& scene) const {
+    LightSetup s{SafeNormalize(Vec3(-0.45f, 0.8f, -0.4f)),
+                 Vec3(0.8f, 0.78f, 0.74f),
+                 Vec3(0.46f, 0.49f, 0.56f),
+                 Vec3(0.32f, 0.3f, 0.28f),
+                 true,
+                 0.55f,
+                 40.0f};
+    std::vector<DirectionalLight*> lights;
+    scene.FindObjectsOfType(lights);
+    for (DirectionalLight* l : lights) {
+        if (!l->IsActiveAndEnabled()) continue;
+        s.toLight = -l->GetTransform().Forward();
+        s.colour = Rgb(l->colour, l->intensity);
+        s.sky = Rgb(l->skyAmbient);
+        s.ground = Rgb(l->groundAmbient);
+        s.shadows = l->shadows;
+        s.shadowStrength = l->shadowStrength;
+        s.shadowDistance = l->shadowDistance;
+        break;
+    }
+    s.shadows = s.shadows && shadows;
+    return s;
+}
+
+void GlBackend::Render(Scene& scene, const OverlayBatch* overlay) {
+    ++frame_;
+    stats_ = RenderStats{};
+    DebugDraw::CollectFromScene(scene);
+    std::vector<Camera*> cameras;
+    Camera::AllInOrder(scene, cameras);
+    target_ = UseMultisampleTarget() ? multisampleFramebuffer_.Id() : 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, target_);
+    bool cleared = ClearScreen(cameras);
+    LightSetup light = Light(scene);
+    if (queues_.size() < cameras.size()) queues_.resize(cameras.size());
+    for (size_t i = 0; i < cameras.size(); ++i)
+        FillQueue(scene, *cameras[i], queues_[i]);
+    for (size_t i = 0; i < cameras.size(); ++i) {
+        queue_ = &queues_[i];
+        covers_.clear();
+        for (size_t j = i + 1; j < cameras.size(); ++j) {
+            if (cameras[j]->clear == ClearMode::DepthOnly) AddCovers(*cameras[j], queues_[j], covers_);
+        }
+        DrawCamera(*cameras[i], light, cleared && i == 0);
+        ++stats_.cameras;
+    }
+    queue_ = nullptr;
+    DebugDraw::Clear();
+    if (overlay != nullptr && !overlay->Empty()) DrawOverlay(*overlay);
+    if (target_ != 0) Resolve();
+    glBindVertexArray(0);
+    EvictUnused();
+    Gl::Check("GlRenderer::Render");
+}
+
+// One clear of the whole screen; when the first camera clears all of it, in its
+// background colour, and true: its own clear is done. Every clear of the
+// multisampled buffers is a full pass over memory for the software renderer, and
+// the shadow pass in between keeps it from merging two.
+bool GlBackend::ClearScreen(const std::vector<Camera*>& cameras) {
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, Screen::Width(), Screen::Height());
+    glDepthMask(GL_TRUE);
+    bool whole = false;
+    Rgba colour{0.0f, 0.0f, 0.0f, 1.0f};
+    if (!cameras.empty() && cameras.front()->clear == ClearMode::Colour) {
+        Vec4 r = cameras.front()->PixelRect();
+        whole = std::lround(r.x) <= 0 && std::lround(r.y) <= 0 && std::lround(r.x + r.z) >= Screen::Width() &&
+                std::lround(r.y + r.w) >= Screen::Height();
+        if (whole) colour = cameras.front()->background;
+    }
+    glClearColor(colour.r, colour.g, colour.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return whole;
+}
+
+// A camera that clears only depth paints its opaque meshes over everything
+// drawn before it. Where one of them is a screen-aligned quad (a backdrop), the
+// whole pixels under it need not be drawn by the cameras before.
+void GlBackend::AddCovers(const Camera& camera, const RenderQueue& queue, std::vector<PixelBox>& covers) {
+    const Vec4 viewport = camera.PixelRect();
+    const Mat4 viewProjection = camera.ViewProjection();
+    for (const DrawBatch& b : queue.Opaque()) {
+        if (b.state.kind != DrawKind::Mesh || b.mesh->Vertices().size() != 4) continue;
+        for (uint32_t i = b.first; i < b.first + b.count; ++i) {
+            Vec2 min, max;
+            if (!ScreenRectangle(viewProjection * queue.Instances()[i].model, viewport, *b.mesh,
+                                 b.state.doubleSided, min, max)) {
+                continue;
+            }
+            // Every sample of a pixel lies inside it; a hair of margin for the GPU's rounding.
+            constexpr float kMargin = 0.01f;
+            min = glm::max(min + kMargin, Vec2(viewport.x, viewport.y));
+            max = glm::min(max - kMargin, Vec2(viewport.x + viewport.z, viewport.y + viewport.w));
+            PixelBox box{static_cast<int>(std::ceil(min.x)), static_cast<int>(std::ceil(min.y)),
+                         static_cast<int>(std::floor(max.x)), static_cast<int>(std::floor(max.y))};
+            if (box.x1 > box.x0 && box.y1 > box.y0) covers.push_back(box);
+        }
+    }
+}
+
+// `box` without the bands at its edges that a cover spans from side to side.
+GlBackend::PixelBox GlBackend::Trimmed(PixelBox box, const std::vector<PixelBox>& covers) {
+    for (const PixelBox& c : covers) {
+        if (c.x0 <= box.x0 && c.x1 >= box.x1) {
+            if (c.y0 <= box.y0 && c.y1 > box.y0) box.y0 = std::min(c.y1, box.y1);
+            if (c.y1 >= box.y1 && c.y0 < box.y1) box.y1 = std::max(c.y0, box.y0);
+        }
+        if (c.y0 <= box.y0 && c.y1 >= box.y1) {
+            if (c.x0 <= box.x0 && c.x1 > box.x0) box.x0 = std::min(c.x1, box.x1);
+            if (c.x1 >= box.x1 && c.x0 < box.x1) box.x1 = std::max(c.x0, box.x0);
+        }
+    }
+    return box;
+}
+
+void GlBackend::DrawCamera(const Camera& camera, const LightSetup& light, bool cleared) {
+    // Instances and dynamic geometry of the whole camera go up once.
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.Id());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(queue_->Instances().size() * sizeof(MeshInstance)),
+                 queue_->Instances().data(), GL_STREAM_DRAW);
+    Mat4 lightViewProjection(1.0f);
+    // Only lit meshes read the shadow map: a camera of flat colours (the 3D
+    // interface) needs no shadow pass.
+    auto lit = [](const DrawBatch& b) { return b.state.kind == DrawKind::Mesh && b.state.lit; };
+    bool withShadows = light.shadows && !queue_->Opaque().empty() &&
+                       (std::any_of(queue_->Opaque().begin(), queue_->Opaque().end(), lit) ||
+                        std::any_of(queue_->Transparent().begin(), queue_->Transparent().end(), lit));
+    if (withShadows) ShadowPass(camera, light, lightViewProjection);
+
+    Vec4 r = camera.PixelRect();
+    auto x = static_cast<GLint>(std::lround(r.x)), y = static_cast<GLint>(std::lround(r.y));
+    auto w = static_cast<GLsizei>(std::lround(r.z)), h = static_cast<GLsizei>(std::lround(r.w));
+    glViewport(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, w, h);
+    glDepthMask(GL_TRUE);
+    const ClearMode clear =
+        cleared ? ClearMode::Nothing : camera.clear;  // Nothing: the screen's clear did it
+    if (clear == ClearMode::Colour) {
+        glClearColor(camera.background.r, camera.background.g, camera.background.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (clear == ClearMode::DepthOnly) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    PixelBox drawn = Trimmed({x, y, x + w, y + h}, covers_);
+    glScissor(drawn.x0, drawn.y0, std::max(0, drawn.x1 - drawn.x0), std::max(0, drawn.y1 - drawn.y0));
+
+    Mat4 viewProjection = camera.ViewProjection();
+    glUseProgram(meshProgram_.Id());
+    SetMat4(meshProgram_, "uViewProjection", viewProjection);
+    SetMat4(meshProgram_, "uLightViewProjection", lightViewProjection);
+    SetVec3(meshProgram_, "uToLight", light.toLight);
+    SetVec3(meshProgram_, "uLightColour", light.colour);
+    SetVec3(meshProgram_, "uSkyAmbient", light.sky);
+    SetVec3(meshProgram_, "uGroundAmbient", light.ground);
+    glUniform1f(U(meshProgram_, "uShadowStrength"), light.shadowStrength);
+    glUniform1i(U(meshProgram_, "uShadows"), withShadows ? 1 : 0);
+    glUniform1i(U(meshProgram_, "uTexture"), 0);
+    glUniform1i(U(meshProgram_, "uShadowMap"), 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_.Id());
+    glActiveTexture(GL_TEXTURE0);
+    glUseProgram(unlitProgram_.Id());
+    SetMat4(unlitProgram_, "uViewProjection", viewProjection);
+    glUniform1i(U(unlitProgram_, "uTexture"), 0);
+    glUseProgram(dynamicProgram_.Id());
+    SetMat4(dynamicProgram_, "uViewProjection", viewProjection);
+    glUniform1i(U(dynamicProgram_, "uTexture"), 0);
+
+    glBindVertexArray(dynamicVao_.Id());
+    glBindBuffer(GL_ARRAY_BUFFER, dynamicVertices_.Id());
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(queue_->DynamicVertices().size() * sizeof(DynamicVertex)),
+                 queue_->DynamicVertices().data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(queue_->DynamicIndices().size() * sizeof(uint32_t)),
+                 queue_->DynamicIndices().data(), GL_STREAM_DRAW);
+
+    SetBlend(BlendMode::Opaque);
+    DrawBatches(queue_->Opaque(), false);
+    DrawDebugLines(viewProjection);
+    glDepthMask(GL_FALSE);
+    DrawBatches(queue_->Transparent(), true);
+    glDepthMask(GL_TRUE);
+    SetBlend(BlendMode::Opaque);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GlBackend::ShadowPass(const Camera& camera, const LightSetup& light, Mat4& lightViewProjection) {
+    if (shadowMapAllocated_ != shadowMapSize) {
+        glBindTexture(GL_TEXTURE_2D, shadowMap_.Id());
+        // 16 bits are ample over the light's box (the compare bias is a hundred
+        // steps), and half the memory and bandwidth of 24.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, shadowMapSize, shadowMapSize, 0,
+                     GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_.Id());
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_.Id(), 0);
+        GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        shadowMapAllocated_ = shadowMapSize;
+    }
+    // A box of the light's view around the part of the world in front of the camera.
+    const Transform& t = camera.GetTransform();
+    float d = light.shadowDistance;
+    Vec3 focus = t.Position() + t.Forward() * (d * 0.4f);
+    // Snap the focus to shadow texels so the edges do not crawl as the camera moves.
+    float texel = d / static_cast<float>(shadowMapSize);
+    Vec3 up = std::abs(light.toLight.y) > 0.99f ? Axis::Forward : Axis::Up;
+    Mat4 view = glm::lookAtLH(focus + light.toLight * d, focus, up);
+    Vec4 snapped = view * Vec4(focus, 1.0f);
+    Vec2 shift(std::fmod(snapped.x, texel), std::fmod(snapped.y, texel));
+    Mat4 projection = glm::orthoLH_NO(-d * 0.5f - shift.x, d * 0.5f - shift.x, -d * 0.5f - shift.y,
+                                      d * 0.5f - shift.y, 0.0f, d * 2.0f);
+    lightViewProjection = projection * view;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_.Id());
+    glViewport(0, 0, shadowMapSize, shadowMapSize);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(shadowProgram_.Id());
+    SetMat4(shadowProgram_, "uViewProjection", lightViewProjection);
+    for (const DrawBatch& b : queue_->Opaque()) {
+        if (b.state.kind == DrawKind::Mesh && b.castsShadow) DrawMeshBatch(b);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_);
+}
+
+bool GlBackend::UseMultisampleTarget() {
+    if (samples_ <= 0 || multisampleFailed_ || (frame_ < 2 && !antialiasFirstFrame)) return false;
+    const int w = Screen::Width(), h = Screen::Height();
+    if (multisampleFramebuffer_ && w == multisampleWidth_ && h == multisampleHeight_) return true;
+    // The window's own colour format, so that the resolve may copy straight into it.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint alphaBits = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE,
+                                          &alphaBits);
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    const GLsizei samples = std::min<GLsizei>(samples_, most);
+    multisampleColour_ = Gl::MakeRenderbuffer();
+    glBindRenderbuffer(GL_RENDERBUFFER, multisampleColour_.Id());
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, alphaBits > 0 ? GL_RGBA8 : GL_RGB8, w, h);
+    multisampleDepth_ = Gl::MakeRenderbuffer();
+    glBindRenderbuffer(GL_RENDERBUFFER, multisampleDepth_.Id());
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    multisampleFramebuffer_ = Gl::MakeFramebuffer();
+    glBindFramebuffer(GL_FRAMEBUFFER, multisampleFramebuffer_.Id());
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, multisampleColour_.Id());
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, multisampleDepth_.Id());
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (samples < 1 || !complete || glGetError() != GL_NO_ERROR) {
+        Log::Warning("antialiasing is off: the driver has no multisampled target of " +
+                     std::to_string(samples_) + " samples");
+        multisampleFailed_ = true;
+        multisampleFramebuffer_ = {};
+        return false;
+    }
+    multisampleWidth_ = w;
+    multisampleHeight_ = h;
+    resolveChecked_ = false;
+    return true;
+}
+
+void GlBackend::Resolve() {
+    const int w = multisampleWidth_, h = multisampleHeight_;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, multisampleFramebuffer_.Id());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (resolveChecked_) return;
+    // Once per target: whether the driver takes this copy into the window's format.
+    resolveChecked_ = true;
+    if (glGetError() != GL_NO_ERROR) {
+        Log::Warning(
+            "antialiasing is off: the driver cannot resolve the multisampled target into the window");
+        multisampleFailed_ = true;
+    }
+}
+
+void GlBackend::DrawMeshBatch(const DrawBatch& b) {
+    GpuMesh& g = MeshFor(*b.mesh);
+    glBindVertexArray(g.vao.Id());
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.Id());
+    size_t base = static_cast<size_t>(b.first) * sizeof(MeshInstance);
+    for (GLuint c = 0; c < 4; ++c) {
+        FloatAttribute(3 + c, 4, sizeof(MeshInstance),
+                       base + offsetof(MeshInstance, model) + c * sizeof(Vec4));
+    }
+    FloatAttribute(7, 4, sizeof(MeshInstance), base + offsetof(MeshInstance, colour));
+    glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(b.count));
+    ++stats_.drawCalls;
+    stats_.triangles += static_cast<uint64_t>(g.indexCount / 3) * b.count;
+}
+
+void GlBackend::DrawBatches(const std::vector<DrawBatch>& batches, bool transparent) {
+    for (const DrawBatch& b : batches) {
+        ++stats_.batches;
+        if (transparent) SetBlend(b.state.blend);
+        SetCulling(b.state.doubleSided);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, TextureFor(b.state.texture.get()));
+        if (b.state.kind == DrawKind::Mesh) {
+            glUseProgram(b.state.lit ? meshProgram_.Id() : unlitProgram_.Id());
+            DrawMeshBatch(b);
+            continue;
+        }
+        glUseProgram(dynamicProgram_.Id());
+        glUniform1i(U(dynamicProgram_, "uRound"), b.state.kind == DrawKind::Particles ? 1 : 0);
+        glBindVertexArray(dynamicVao_.Id());
+        GLenum mode = b.state.kind == DrawKind::Lines ? GL_LINES : GL_TRIANGLES;
+        glDrawElements(mode, static_cast<GLsizei>(b.count), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(static_cast<size_t>(b.first) * sizeof(uint32_t)));
+        ++stats_.drawCalls;
+        stats_.triangles += b.count / 3;
+    }
+}
+
+void GlBackend::DrawDebugLines(const Mat4& viewProjection) {
+    const auto& segments = DebugDraw::Segments();
+    if (segments.empty()) return;
+    std::vector<DynamicVertex> verts;
+    verts.reserve(segments.size() * 2);
+    for (const DebugDraw::Segment& s : segments) {
+        Vec4 c(s.colour.r, s.colour.g, s.colour.b, s.colour.a);
+        verts.push_back({s.from, Vec2(0.0f), c});
+        verts.push_back({s.to, Vec2(0.0f), c});
+    }
+    // Its own buffer use: the camera's dynamic geometry is already drawn or not needed again.
+    Gl::Buffer buffer = Gl::MakeBuffer();
+    Gl::VertexArray vao = Gl::MakeVertexArray();
+    glBindVertexArray(vao.Id());
+    glBindBuffer(GL_ARRAY_BUFFER, buffer.Id());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(DynamicVertex)), verts.data(),
+                 GL_STREAM_DRAW);
+    FloatAttribute(0, 3, sizeof(DynamicVertex), offsetof(DynamicVertex, position));
+    FloatAttribute(1, 2, sizeof(DynamicVertex), offsetof(DynamicVertex, uv));
+    FloatAttribute(2, 4, sizeof(DynamicVertex), offsetof(DynamicVertex, colour));
+    glUseProgram(dynamicProgram_.Id());
+    SetMat4(dynamicProgram_, "uViewProjection", viewProjection);
+    glUniform1i(U(dynamicProgram_, "uRound"), 0);
+    glBindTexture(GL_TEXTURE_2D, TextureFor(nullptr));
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(verts.size()));
+    ++stats_.drawCalls;
+    glBindVertexArray(0);
+}
+
+void GlBackend::DrawOverlay(const OverlayBatch& overlay) {
+    glViewport(0, 0, Screen::Width(), Screen::Height());
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    SetBlend(BlendMode::Transparent);
+    glUseProgram(overlayProgram_.Id());
+    glUniform2f(U(overlayProgram_, "uScreen"), static_cast<float>(Screen::Width()),
+                static_cast<float>(Screen::Height()));
+    glUniform1i(U(overlayProgram_, "uTexture"), 0);
+    glBindVertexArray(overlayVao_.Id());
+    glBindBuffer(GL_ARRAY_BUFFER, overlayVertices_.Id());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(overlay.Vertices().size() * sizeof(OverlayVertex)),
+                 overlay.Vertices().data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(overlay.Indices().size() * sizeof(uint32_t)),
+                 overlay.Indices().data(), GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE0);
+    for (const OverlayCommand& c : overlay.Commands()) {
+        if (c.clip.enabled) {
+            glEnable(GL_SCISSOR_TEST);
+            auto x0 = static_cast<GLint>(std::floor(c.clip.min.x)),
+                 y0 = static_cast<GLint>(std::floor(c.clip.min.y));
+            auto x1 = static_cast<GLint>(std::ceil(c.clip.max.x)),
+                 y1 = static_cast<GLint>(std::ceil(c.clip.max.y));
+            glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glBindTexture(GL_TEXTURE_2D, TextureFor(c.texture.get()));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(static_cast<size_t>(c.firstIndex) * sizeof(uint32_t)));
+        ++stats_.drawCalls;
+        stats_.triangles += c.indexCount / 3;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    SetBlend(BlendMode::Opaque);
+}
+
+void GlBackend::SetBlend(BlendMode mode) {
+    if (mode == BlendMode::Opaque) {
+        glDisable(GL_BLEND);
+        return;
+    }
+    glEnable(GL_BLEND);
+    if (mode == BlendMode::Additive) {
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    } else {
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+}
+
+void GlBackend::SetCulling(bool doubleSided) {
+    if (doubleSided) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+    }
+}
+
+void GlBackend::EvictUnused() {
+    if (frame_ % 60 != 0) return;
+    std::erase_if(meshes_, [&](const auto& e) { return frame_ - e.second.lastUsed > kEvictAfterFrames; });
+    std::erase_if(textures_, [&](const auto& e) {
+        return frame_ - e.second.lastUsed > kEvictAfterFrames && e.second.name.Id() != white_;
+    });
+}
+
+void GlBackend::Finish() const {
+    glFinish();
+}
+
+Image GlBackend::ReadPixels() const {
+    Image img = Image::Filled(Screen::Width(), Screen::Height(), 0, 0, 0, 255);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+    img.FlipVertically();
+    for (size_t i = 3; i < img.rgba.size(); i += 4)
+        img.rgba[i] = 255;
+    return img;
+}
+
+}  // namespace Engine
