@@ -25,6 +25,7 @@
 #include "engine/ui/UiRawImage.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiText.h"
+#include "engine/util/Context.h"
 #include "kit/DrawLine.h"
 #include "kit/Random.h"
 #include "kit/ui/BarGauge.h"
@@ -560,9 +561,8 @@ int RunGallery(bool headless, const std::string& screenshot, uint64_t frames, co
         return 1;
     }
     RegisterGalleryComponents();
-    Engine::Time::Reset();
+    Engine::Context::Fresh();
     Engine::Random::Seed(1);
-    Engine::Input::Reset();
     Engine::AdSdk::Get().Reset();
     Engine::Screen::SetSize(720, 1280);
 

@@ -1,5 +1,7 @@
 #include "engine/input/Input.h"
 
+#include "engine/util/Context.h"
+
 #include <algorithm>
 #include <array>
 #include <stdexcept>
@@ -39,8 +41,7 @@ struct InputState {
 };
 
 InputState& State() {
-    static InputState state;
-    return state;
+    return Context::Get<InputState>();
 }
 
 TouchSlot* FindSlot(int64_t source) {

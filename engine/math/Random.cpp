@@ -1,5 +1,7 @@
 #include "engine/math/Random.h"
 
+#include "engine/util/Context.h"
+
 #include <cmath>
 
 namespace Engine {
@@ -8,6 +10,13 @@ namespace {
 // xoshiro128** state, seeded through splitmix64.
 struct State {
     uint32_t s[4];
+};
+
+State MakeState(uint64_t seed);
+
+// Until seeded, the generator starts from a fixed seed of its own.
+struct Shared {
+    State state = MakeState(0x5EEDF00Dull);
 };
 
 uint64_t SplitMix(uint64_t& x) {
@@ -28,9 +37,8 @@ State MakeState(uint64_t seed) {
     return st;
 }
 
-State& Shared() {
-    static State state = MakeState(0x5EEDF00Dull);
-    return state;
+State& Generator() {
+    return Context::Get<Shared>().state;
 }
 
 uint32_t Rotl(uint32_t x, int k) {
@@ -40,11 +48,11 @@ uint32_t Rotl(uint32_t x, int k) {
 }  // namespace
 
 void Random::Seed(uint64_t seed) {
-    Shared() = MakeState(seed);
+    Generator() = MakeState(seed);
 }
 
 uint32_t Random::Next() {
-    uint32_t* s = Shared().s;
+    uint32_t* s = Generator().s;
     uint32_t result = Rotl(s[1] * 5, 7) * 9;
     uint32_t t = s[1] << 9;
     s[2] ^= s[0];

@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include "engine/util/Context.h"
+
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsTrace.h"
@@ -24,7 +26,13 @@ std::vector<PhysicsWorld*>& Worlds() {
     static std::vector<PhysicsWorld*> worlds;
     return worlds;
 }
-PhysicsWorld* g_active = nullptr;
+struct ActiveWorld {
+    PhysicsWorld* world = nullptr;
+};
+
+PhysicsWorld*& Current() {
+    return Context::Get<ActiveWorld>().world;
+}
 constexpr size_t kBodyRoom = 256;  // bodies and colliders the lists have room for from the start
 
 template <class List, class T>
@@ -98,7 +106,7 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene) {
         list->reserve(kBodyRoom);
     writeSort_.reserve(kBodyRoom);
     Worlds().push_back(this);
-    if (g_active == nullptr) g_active = this;
+    if (Current() == nullptr) Current() = this;
 
     // Adopt what is already live: bodies first, so colliders find their owners.
     for (const auto& object : scene.Objects()) {
@@ -134,14 +142,14 @@ PhysicsWorld::~PhysicsWorld() {
         b->world_ = nullptr;
     }
     EraseValue(Worlds(), this);
-    if (g_active == this) g_active = nullptr;
+    if (Current() == this) Current() = nullptr;
 }
 
 PhysicsWorld* PhysicsWorld::Active() {
-    return g_active;
+    return Current();
 }
 void PhysicsWorld::SetActive(PhysicsWorld* world) {
-    g_active = world;
+    Current() = world;
 }
 
 PhysicsWorld* PhysicsWorld::Of(const Scene& scene) {

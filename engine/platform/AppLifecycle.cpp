@@ -1,5 +1,6 @@
 #include "engine/platform/AppLifecycle.h"
 
+#include "engine/util/Context.h"
 #include "engine/util/Signal.h"
 
 namespace Engine {
@@ -12,8 +13,7 @@ struct LifecycleState {
 };
 
 LifecycleState& State() {
-    static LifecycleState state;
-    return state;
+    return Context::Get<LifecycleState>();
 }
 
 }  // namespace

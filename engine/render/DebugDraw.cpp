@@ -1,6 +1,7 @@
 #include "engine/render/DebugDraw.h"
 
 #include "engine/scene/Scene.h"
+#include "engine/util/Context.h"
 
 #include <cmath>
 
@@ -13,8 +14,7 @@ struct DebugState {
 };
 
 DebugState& State() {
-    static DebugState state;
-    return state;
+    return Context::Get<DebugState>();
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/Template.h"
 #include "engine/store/PlayerStore.h"
-#include "engine/time/Time.h"
 
 namespace Engine {
 namespace {
@@ -28,7 +27,6 @@ SceneObject* PointerHit(const Ray& ray, uint32_t layerMask) {
 }  // namespace
 
 Runtime::Runtime(RuntimeOptions options) {
-    Time::Reset();
     Random::Seed(options.seed);
     PlayerStore::SetActive(options.store ? std::move(options.store) : PlayerStore::InMemory());
     if (options.prepare) options.prepare();

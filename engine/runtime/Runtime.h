@@ -4,13 +4,16 @@
 // clock and random numbers set up, in one place. The window host and every
 // headless tool, test and benchmark run a game through one.
 //
-// One runtime is active at a time: making one resets the clock, seeds the
-// random numbers and makes its scene, physics world and store the active ones.
+// One runtime is active at a time: making one makes the engine's context fresh
+// (engine/util/Context.h: the clock, input, pacing, lifecycle and the rest of
+// one game's shared state), seeds the random numbers and makes its scene,
+// physics world and store the active ones.
 
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/runtime/EngineLoop.h"
 #include "engine/runtime/FrameDriver.h"
 #include "engine/scene/Scene.h"
+#include "engine/util/Context.h"
 
 #include <cstdint>
 #include <functional>
@@ -48,6 +51,7 @@ public:
 private:
     void OnApplicationPause(bool paused);
 
+    FreshContext fresh_;  // first: what the members below make is this game's
     Scene scene_;
     PhysicsWorld physics_{scene_};
     EngineLoop loop_{scene_};

@@ -1,5 +1,7 @@
 #include "engine/scene/Scene.h"
 
+#include "engine/util/Context.h"
+
 #include "engine/log/Log.h"
 
 #include <algorithm>
@@ -8,7 +10,13 @@
 namespace Engine {
 namespace {
 
-Scene* g_active = nullptr;
+struct ActiveScene {
+    Scene* scene = nullptr;
+};
+
+Scene*& Current() {
+    return Context::Get<ActiveScene>().scene;
+}
 
 void EraseValue(std::vector<Component*>& list, Component* c) {
     list.erase(std::remove(list.begin(), list.end(), c), list.end());
@@ -29,7 +37,7 @@ void CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) {
 }  // namespace
 
 Scene::Scene() {
-    if (g_active == nullptr) g_active = this;
+    if (Current() == nullptr) Current() = this;
     // Room for a busy frame's requests: destroying costs no allocation once running.
     constexpr size_t kTypicalDestroys = 64;
     destroyQueue_.reserve(kTypicalDestroys);
@@ -48,20 +56,20 @@ Scene::~Scene() {
     }
     FlushDestroyed();
     objects_.clear();
-    if (g_active == this) g_active = nullptr;
+    if (Current() == this) Current() = nullptr;
 }
 
 Scene* Scene::Active() {
-    return g_active;
+    return Current();
 }
 
 SceneObject& CreateObject(std::string name, Transform* parent) {
-    Scene* scene = parent ? &parent->Object().GetScene() : g_active;
+    Scene* scene = parent ? &parent->Object().GetScene() : Current();
     if (!scene) throw std::logic_error("CreateObject('" + name + "') without an active scene");
     return scene->CreateObject(std::move(name), parent);
 }
 void Scene::SetActive(Scene* scene) {
-    g_active = scene;
+    Current() = scene;
 }
 
 SceneObject& Scene::CreateObject(std::string name, Transform* parent) {

@@ -1,5 +1,7 @@
 #include "engine/store/PlayerStore.h"
 
+#include "engine/util/Context.h"
+
 #include "engine/log/Log.h"
 
 #include <sqlite3.h>
@@ -20,9 +22,12 @@ constexpr char kDatabaseHeader[16] = "SQLite format 3";  // with its terminating
 constexpr std::chrono::milliseconds kRetryDelay{100};
 constexpr int kBusyTimeoutMs = 2000;
 
+struct ActiveStore {
+    std::unique_ptr<PlayerStore> store;
+};
+
 std::unique_ptr<PlayerStore>& ActiveSlot() {
-    static std::unique_ptr<PlayerStore> store;
-    return store;
+    return Context::Get<ActiveStore>().store;
 }
 
 std::string Timestamp() {

@@ -1,5 +1,7 @@
 #include "engine/time/Time.h"
 
+#include "engine/util/Context.h"
+
 namespace Engine {
 namespace {
 
@@ -9,8 +11,7 @@ struct TimeState {
 };
 
 TimeState& State() {
-    static TimeState state;
-    return state;
+    return Context::Get<TimeState>();
 }
 
 }  // namespace

@@ -118,7 +118,6 @@ TEST_F(GizmosDrawerTest, ADestroyedDrawerIsReplacedOnTheNextUse) {
 TEST_F(GizmosDrawerTest, F3SwitchesDebugDrawingInAWindow) {
     DebugDraw::SetEnabled(false);
     Make("toggle").AddComponent<Util::DebugDrawToggle>();
-    Engine::Input::Reset();
     Engine::FrameDriver driver(loop);
     Engine::ScriptedInput script;
     script.KeyDown(1, Engine::Key::F3).KeyUp(2, Engine::Key::F3).KeyDown(4, Engine::Key::F3);
@@ -127,7 +126,6 @@ TEST_F(GizmosDrawerTest, F3SwitchesDebugDrawingInAWindow) {
     EXPECT_TRUE(DebugDraw::Enabled());
     driver.RunFrames(3);
     EXPECT_FALSE(DebugDraw::Enabled());
-    Engine::Input::Reset();
 }
 
 }  // namespace

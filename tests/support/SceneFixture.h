@@ -1,12 +1,13 @@
 #pragma once
-// A fresh scene, clock, random seed and log capture per test, and a headless
-// loop to run frames on.
+// A fresh engine context (clock, input, pacing, active scene, ...), scene,
+// random seed and log capture per test, and a headless loop to run frames on.
 
 #include "engine/log/Log.h"
 #include "engine/math/Random.h"
 #include "engine/runtime/EngineLoop.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
+#include "engine/util/Context.h"
 
 #include <gtest/gtest.h>
 
@@ -25,14 +26,13 @@ struct CallLog {
 class SceneFixture : public ::testing::Test {
 protected:
     SceneFixture() {
-        Engine::Time::Reset();
         Engine::Random::Seed(1);
         Engine::Log::SetStderrEnabled(false);
         Engine::Scene::SetActive(&scene);
     }
     ~SceneFixture() override {
         Engine::Log::SetStderrEnabled(true);
-        Engine::Time::Reset();
+        Engine::Context::Fresh();  // what the test changed does not reach the next one
     }
 
     // Runs frames of `dt` seconds (60 fps by default).
@@ -41,6 +41,7 @@ protected:
         return scene.CreateObject(name, parent);
     }
 
+    Engine::FreshContext fresh;  // first: the members below belong to this test
     // Declared before the scene so that callbacks during its teardown can still record.
     CallLog calls;
     Engine::LogCapture log;

@@ -1,5 +1,6 @@
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/util/Context.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,8 @@ using Engine::Vec2;
 
 class InputTest : public ::testing::Test {
 protected:
-    InputTest() { Input::Reset(); }
-    ~InputTest() override { Input::Reset(); }
+    InputTest() { Engine::Context::Fresh(); }
+    ~InputTest() override { Engine::Context::Fresh(); }
 
     // Feeds frame `frame` of the script and starts it.
     void Frame(const ScriptedInput& script, uint64_t frame) {

@@ -24,7 +24,7 @@ private:
 // A car of six blocks pushed into a stack of crates, wrecked half way (made
 // kinematic, its blocks thrown off with impulses); returns every final pose.
 std::vector<float> RunScene() {
-    Engine::Time::Reset();
+    Engine::Context::Fresh();
     Engine::Random::Seed(7);
     Engine::Scene scene;
     Engine::PhysicsWorld world(scene);

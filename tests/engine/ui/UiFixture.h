@@ -18,14 +18,8 @@ namespace Fennel::Test {
 
 class UiFixture : public SceneFixture {
 protected:
-    UiFixture() {
-        Engine::Input::Reset();
-        Engine::Screen::SetSize(720, 1280);
-    }
-    ~UiFixture() override {
-        Engine::Input::Reset();
-        Engine::Screen::Reset();
-    }
+    UiFixture() { Engine::Screen::SetSize(720, 1280); }
+    ~UiFixture() override { Engine::Screen::Reset(); }
 
     Engine::Canvas& MakeCanvas(const std::string& name, int order = 0, float referenceWidth = 720.0f) {
         Engine::SceneObject& o = Make(name);
