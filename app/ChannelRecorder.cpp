@@ -4,9 +4,9 @@
 #include "engine/physics/Collision.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/time/Time.h"
-#include "game/assembly/Block2D.h"
-#include "game/assembly/PickupBlock.h"
-#include "game/car/Car.h"
+#include "game/data/Block2D.h"
+#include "game/data/Car.h"
+#include "game/data/PickupBlock.h"
 #include "game/flow/UIState.h"
 #include "kit/VibrationType.h"
 

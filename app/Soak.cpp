@@ -20,12 +20,12 @@
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiRect.h"
 #include "game/GameStartup.h"
-#include "game/assembly/Block2D.h"
 #include "game/assembly/GridUtility.h"
-#include "game/assembly/NPC.h"
 #include "game/assembly/PlayerHand.h"
-#include "game/car/AssembleData.h"
-#include "game/car/Car.h"
+#include "game/data/AssembleData.h"
+#include "game/data/Block2D.h"
+#include "game/data/Car.h"
+#include "game/data/NPC.h"
 
 #include <algorithm>
 #include <array>

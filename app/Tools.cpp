@@ -16,11 +16,11 @@
 #include "engine/time/Time.h"
 #include "engine/util/Utf8.h"
 #include "game/GameStartup.h"
-#include "game/assembly/Canvas3D.h"
-#include "game/assembly/NPC.h"
 #include "game/assembly/NpcCommandRecordSystem.h"
 #include "game/assembly/NpcCommandRecorder.h"
-#include "game/car/Car.h"
+#include "game/data/Canvas3D.h"
+#include "game/data/Car.h"
+#include "game/data/NPC.h"
 
 #include <cmath>
 #include <cstdio>

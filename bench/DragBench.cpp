@@ -16,12 +16,12 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/store/PlayerStore.h"
 #include "game/GameStartup.h"
-#include "game/assembly/AssemblyGrid.h"
-#include "game/assembly/Block2D.h"
 #include "game/assembly/GridUtility.h"
 #include "game/assembly/PlayerHand.h"
-#include "game/car/AssembleData.h"
-#include "game/car/Car.h"
+#include "game/data/AssembleData.h"
+#include "game/data/AssemblyGrid.h"
+#include "game/data/Block2D.h"
+#include "game/data/Car.h"
 
 #include <benchmark/benchmark.h>
 

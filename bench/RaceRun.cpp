@@ -12,8 +12,8 @@
 #include "engine/store/PlayerStore.h"
 #include "engine/time/Time.h"
 #include "game/GameStartup.h"
-#include "game/assembly/NPC.h"
-#include "game/car/Car.h"
+#include "game/data/Car.h"
+#include "game/data/NPC.h"
 
 #include <chrono>
 #include <cmath>

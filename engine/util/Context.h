@@ -25,7 +25,8 @@ public:
     static T& Get() {
         static const size_t index = NewIndex();
         Context& c = Current();
-        if (index < c.slots_.size() && c.slots_[index]) return static_cast<Holder<T>&>(*c.slots_[index]).value;
+        if (index < c.slots_.size() && c.slots_[index])
+            return static_cast<Holder<T>&>(*c.slots_[index]).value;
         auto holder = std::make_unique<Holder<T>>();
         T& value = holder->value;
         c.Keep(index, std::move(holder));

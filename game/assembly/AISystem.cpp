@@ -2,9 +2,9 @@
 
 #include "core/Singleton.h"
 #include "engine/log/Log.h"
-#include "game/assembly/Block2D.h"
-#include "game/assembly/Canvas3D.h"
-#include "game/assembly/NPC.h"
+#include "game/data/Block2D.h"
+#include "game/data/Canvas3D.h"
+#include "game/data/NPC.h"
 
 namespace Fennel {
 namespace {

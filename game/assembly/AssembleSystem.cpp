@@ -8,14 +8,14 @@
 #include "engine/render/ParticleEffect.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/util/BlockPool.h"
-#include "game/assembly/AssemblyGrid.h"
-#include "game/assembly/Block2D.h"
-#include "game/assembly/Canvas3D.h"
 #include "game/assembly/GridUtility.h"
 #include "game/assembly/MaterialChanger.h"
-#include "game/assembly/NPC.h"
-#include "game/car/AssembleData.h"
-#include "game/car/Car.h"
+#include "game/data/AssembleData.h"
+#include "game/data/AssemblyGrid.h"
+#include "game/data/Block2D.h"
+#include "game/data/Canvas3D.h"
+#include "game/data/Car.h"
+#include "game/data/NPC.h"
 
 #include <algorithm>
 

@@ -5,11 +5,11 @@
 #include "core/Singleton.h"
 #include "engine/render/Camera.h"
 #include "engine/time/Time.h"
-#include "game/assembly/Block2D.h"
 #include "game/assembly/DragData.h"
 #include "game/assembly/GridUtility.h"
-#include "game/car/AssembleData.h"
-#include "game/car/Car.h"
+#include "game/data/AssembleData.h"
+#include "game/data/Block2D.h"
+#include "game/data/Car.h"
 #include "kit/VibrationType.h"
 
 #include <memory>

@@ -8,9 +8,9 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/scene/Instantiate.h"
-#include "game/assembly/Block2D.h"
-#include "game/assembly/PickupBlock.h"
-#include "game/car/Car.h"
+#include "game/data/Block2D.h"
+#include "game/data/Car.h"
+#include "game/data/PickupBlock.h"
 
 namespace Fennel {
 namespace {

@@ -5,10 +5,10 @@
 #include "engine/log/Log.h"
 #include "engine/render/Screen.h"
 #include "engine/time/Time.h"
-#include "game/assembly/AssemblyGrid.h"
-#include "game/assembly/Block2D.h"
-#include "game/assembly/Canvas3D.h"
 #include "game/assembly/Grid3DLayout.h"
+#include "game/data/AssemblyGrid.h"
+#include "game/data/Block2D.h"
+#include "game/data/Canvas3D.h"
 
 #include <algorithm>
 #include <stdexcept>

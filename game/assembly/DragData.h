@@ -3,7 +3,7 @@
 
 #include "core/IComponentData.h"
 #include "engine/math/Math.h"
-#include "game/assembly/BlockType.h"
+#include "game/data/BlockType.h"
 
 namespace Fennel {
 

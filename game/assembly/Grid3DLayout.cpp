@@ -3,9 +3,9 @@
 #include "core/PlayerBlocksParent.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
-#include "game/assembly/AssemblyGrid.h"
-#include "game/assembly/Block2D.h"
 #include "game/assembly/GridUtility.h"
+#include "game/data/AssemblyGrid.h"
+#include "game/data/Block2D.h"
 
 #include <vector>
 

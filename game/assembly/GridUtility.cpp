@@ -7,11 +7,11 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/render/Camera.h"
-#include "game/assembly/AssemblyGrid.h"
-#include "game/assembly/Block2D.h"
-#include "game/assembly/Canvas3D.h"
 #include "game/assembly/UnionFind.h"
-#include "game/car/AssembleData.h"
+#include "game/data/AssembleData.h"
+#include "game/data/AssemblyGrid.h"
+#include "game/data/Block2D.h"
+#include "game/data/Canvas3D.h"
 
 #include <algorithm>
 #include <cmath>
@@ -154,9 +154,7 @@ Vec3 GridUtility::IndexToWorldPos(const Engine::Transform& pivotTransform, Vec2i
 }
 
 Vec3 GridUtility::Debug_IndexToCanvasPos(const Engine::Transform& pivTrans, Vec2i index, float cellSize) {
-    return pivTrans.Position() + (cellSize * static_cast<float>(index.x)) * pivTrans.Right() +
-           (cellSize * static_cast<float>(index.y)) * (-pivTrans.Up()) +
-           canvasPosOffset * (-pivTrans.Forward());
+    return AssemblyGrid::CanvasPosition(pivTrans, index, cellSize);
 }
 
 Vec3 GridUtility::Debug_IndexToWorldPos(const Engine::Transform& pivotTransform, Vec2i index,

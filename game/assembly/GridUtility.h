@@ -6,6 +6,7 @@
 
 #include "engine/math/Math.h"
 #include "engine/scene/Transform.h"
+#include "game/data/AssemblyGrid.h"
 
 #include <cstdint>
 #include <vector>
@@ -13,7 +14,6 @@
 namespace Fennel {
 
 class AssembleData;
-class AssemblyGrid;
 class Block2D;
 
 // The IDs of the blocks found next to a block's cells (any ID, not only 1 to 30).
@@ -21,8 +21,8 @@ using NeighbourSet = std::vector<int32_t>;
 
 class GridUtility {
 public:
-    static constexpr float rayDist = 10.1f;           // length of the pointer ray from the GUI camera
-    static constexpr float canvasPosOffset = 0.015f;  // lift of canvas positions toward the camera
+    static constexpr float rayDist = 10.1f;  // length of the pointer ray from the GUI camera
+    static constexpr float canvasPosOffset = AssemblyGrid::kCanvasLift;
 
     // The registered grid; throws std::logic_error when no canvas has been chosen.
     static AssemblyGrid& Grid();

@@ -4,10 +4,10 @@
 #include "core/Singleton.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Template.h"
-#include "game/assembly/Block2D.h"
 #include "game/assembly/GridUtility.h"
-#include "game/assembly/NPC.h"
 #include "game/assembly/NpcCommandRecorder.h"
+#include "game/data/Block2D.h"
+#include "game/data/NPC.h"
 
 namespace Fennel {
 namespace {

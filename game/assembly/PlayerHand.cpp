@@ -5,7 +5,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
-#include "game/assembly/Block2D.h"
+#include "game/data/Block2D.h"
 
 namespace Fennel::PlayerHand {
 

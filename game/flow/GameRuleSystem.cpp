@@ -9,7 +9,7 @@
 #include "engine/math/Random.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/time/Time.h"
-#include "game/car/Car.h"
+#include "game/data/Car.h"
 #include "game/flow/ProgressBarSystem.h"
 #include "game/flow/SaveData.h"
 #include "game/flow/UIState.h"

@@ -5,8 +5,8 @@
 #include "core/MainUI.h"
 #include "core/Player.h"
 #include "core/Singleton.h"
-#include "game/assembly/NPC.h"
-#include "game/car/Car.h"
+#include "game/data/Car.h"
+#include "game/data/NPC.h"
 #include "game/flow/ProgressBar.h"
 
 namespace Fennel {

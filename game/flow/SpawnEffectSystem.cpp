@@ -7,10 +7,10 @@
 #include "core/Singleton.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleEffect.h"
-#include "game/assembly/AssemblyGrid.h"
-#include "game/assembly/Block2D.h"
-#include "game/assembly/Canvas3D.h"
-#include "game/assembly/PickupBlock.h"
+#include "game/data/AssemblyGrid.h"
+#include "game/data/Block2D.h"
+#include "game/data/Canvas3D.h"
+#include "game/data/PickupBlock.h"
 
 namespace Fennel {
 namespace {

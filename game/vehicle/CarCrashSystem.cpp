@@ -6,12 +6,12 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/ParticleEffect.h"
-#include "game/assembly/Block2D.h"
 #include "game/assembly/GridUtility.h"
-#include "game/car/AssembleData.h"
-#include "game/car/Car.h"
-#include "game/car/CarSettings.h"
-#include "game/car/Parts.h"
+#include "game/data/AssembleData.h"
+#include "game/data/Block2D.h"
+#include "game/data/Car.h"
+#include "game/data/CarSettings.h"
+#include "game/data/Parts.h"
 
 namespace Fennel {
 namespace {

@@ -12,13 +12,13 @@
 #include "engine/render/ParticleEffect.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneObject.h"
-#include "game/assembly/AssemblyGrid.h"
-#include "game/assembly/Block2D.h"
 #include "game/assembly/GridUtility.h"
-#include "game/car/AssembleData.h"
-#include "game/car/Car.h"
-#include "game/car/CarSettings.h"
-#include "game/car/Parts.h"
+#include "game/data/AssembleData.h"
+#include "game/data/AssemblyGrid.h"
+#include "game/data/Block2D.h"
+#include "game/data/Car.h"
+#include "game/data/CarSettings.h"
+#include "game/data/Parts.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,5 +1,5 @@
 #include "game/assembly/AISystem.h"
-#include "game/assembly/NPC.h"
+#include "game/data/NPC.h"
 
 #include "core/World.h"
 #include "engine/scene/ComponentRegistry.h"

@@ -3,11 +3,11 @@
 // its occupancy, and blocks made to order.
 
 #include "core/Singleton.h"
-#include "game/assembly/AssemblyGrid.h"
-#include "game/assembly/Block2D.h"
-#include "game/assembly/Canvas3D.h"
 #include "game/assembly/GridUtility.h"
-#include "game/car/AssembleData.h"
+#include "game/data/AssembleData.h"
+#include "game/data/AssemblyGrid.h"
+#include "game/data/Block2D.h"
+#include "game/data/Canvas3D.h"
 
 #include "tests/support/SceneFixture.h"
 

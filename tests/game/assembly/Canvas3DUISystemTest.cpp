@@ -2,7 +2,7 @@
 
 #include "engine/scene/Instantiate.h"
 #include "engine/time/Time.h"
-#include "game/assembly/BlockType.h"
+#include "game/data/BlockType.h"
 
 #include "tests/game/assembly/WorkshopFixture.h"
 

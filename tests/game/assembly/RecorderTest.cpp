@@ -1,6 +1,6 @@
-#include "game/assembly/NPC.h"
 #include "game/assembly/NpcCommandRecordSystem.h"
 #include "game/assembly/NpcCommandRecorder.h"
+#include "game/data/NPC.h"
 
 #include "core/Player.h"
 #include "core/World.h"

@@ -1,11 +1,11 @@
-#include "game/car/Car.h"
+#include "game/data/Car.h"
 
 #include "core/Definitions.h"
 #include "core/Main.h"
 #include "core/Singleton.h"
 #include "engine/render/ParticleEffect.h"
-#include "game/car/AssembleData.h"
-#include "game/car/Parts.h"
+#include "game/data/AssembleData.h"
+#include "game/data/Parts.h"
 
 #include "tests/engine/physics/PhysicsFixture.h"
 

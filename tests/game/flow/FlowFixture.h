@@ -9,11 +9,11 @@
 #include "engine/render/Camera.h"
 #include "engine/sdk/AnalyticsSdk.h"
 #include "engine/ui/UiRect.h"
-#include "game/assembly/Block2D.h"
 #include "game/assembly/GridUtility.h"
-#include "game/assembly/NPC.h"
 #include "game/assembly/PlayerHand.h"
-#include "game/car/Car.h"
+#include "game/data/Block2D.h"
+#include "game/data/Car.h"
+#include "game/data/NPC.h"
 
 #include "tests/game/GameFixture.h"
 

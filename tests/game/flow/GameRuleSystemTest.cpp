@@ -1,9 +1,9 @@
 #include "game/flow/GameRuleSystem.h"
 
 #include "engine/time/Time.h"
-#include "game/assembly/Block2D.h"
-#include "game/assembly/NPC.h"
-#include "game/car/Car.h"
+#include "game/data/Block2D.h"
+#include "game/data/Car.h"
+#include "game/data/NPC.h"
 #include "game/flow/UIState.h"
 
 #include "tests/game/flow/FlowFixture.h"

@@ -2,10 +2,10 @@
 
 #include "core/PlayerCamera.h"
 #include "engine/render/ParticleEffect.h"
-#include "game/assembly/AssemblyGrid.h"
-#include "game/assembly/Canvas3D.h"
-#include "game/assembly/PickupBlock.h"
-#include "game/car/AssembleData.h"
+#include "game/data/AssembleData.h"
+#include "game/data/AssemblyGrid.h"
+#include "game/data/Canvas3D.h"
+#include "game/data/PickupBlock.h"
 
 #include "tests/game/flow/FlowFixture.h"
 

@@ -1,9 +1,9 @@
-#include "game/assembly/PickupBlock.h"
+#include "game/data/PickupBlock.h"
 
 #include "core/Singleton.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/SceneObject.h"
-#include "game/car/Car.h"
+#include "game/data/Car.h"
 
 namespace Fennel {
 

@@ -5,7 +5,7 @@
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
-#include "game/assembly/AssemblyGrid.h"
+#include "game/data/AssemblyGrid.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "game/car/Car.h"
+#include "game/data/Car.h"
 
 #include "core/Definitions.h"
 #include "core/Main.h"
@@ -8,8 +8,8 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/ParticleEffect.h"
 #include "engine/scene/Scene.h"
-#include "game/car/AssembleData.h"
-#include "game/car/Parts.h"
+#include "game/data/AssembleData.h"
+#include "game/data/Parts.h"
 
 namespace Fennel {
 

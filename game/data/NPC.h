@@ -4,7 +4,7 @@
 #include "core/ComponentDataBehaviour.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Transform.h"
-#include "game/assembly/Command.h"
+#include "game/data/Command.h"
 
 #include <vector>
 

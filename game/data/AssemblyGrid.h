@@ -4,6 +4,7 @@
 // AssemblyGrid singleton when a level loads; every grid query reads it.
 
 #include "core/IComponentData.h"
+#include "engine/math/Math.h"
 #include "engine/render/Material.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
@@ -19,6 +20,7 @@ public:
     static constexpr int32_t kMaxCells = 64;        // rows or columns at most
     static constexpr float kMinCellSize = 0.001f;   // scene units
     static constexpr float kMaxCellSize = 1000.0f;  // scene units
+    static constexpr float kCanvasLift = 0.015f;    // scene units: canvas positions toward the camera
 
     float WorldCellSize = 1.0f;  // scene units: edge of one cell on the car
     int32_t Row = 0;
@@ -33,6 +35,9 @@ public:
     Engine::Ref<Engine::Transform> drawWorldPivot;  // debug drawing of the world grid only
     float canvasLineOffset = 0.0f;                  // scene units: extra lift of the lines toward the camera
 
+    // Where cell `index` starts on a canvas of `cellSize` whose origin is `pivot`,
+    // lifted toward the camera.
+    static Engine::Vec3 CanvasPosition(const Engine::Transform& pivot, Engine::Vec2i index, float cellSize);
     // A line object under the grid, on the 3D canvas layer.
     Engine::SceneObject& CreateLine(bool isThin);
     // Lines through every grid point: rows, then columns; even ones thick, odd ones thin.

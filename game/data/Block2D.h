@@ -7,7 +7,7 @@
 #include "engine/scene/Ref.h"
 #include "engine/scene/SceneObject.h"
 #include "engine/scene/TemplateRef.h"
-#include "game/assembly/BlockType.h"
+#include "game/data/BlockType.h"
 
 #include <cstdint>
 #include <vector>

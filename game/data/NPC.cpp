@@ -1,8 +1,8 @@
-#include "game/assembly/NPC.h"
+#include "game/data/NPC.h"
 
 #include "engine/log/Log.h"
 #include "engine/scene/Instantiate.h"
-#include "game/assembly/Block2D.h"
+#include "game/data/Block2D.h"
 
 namespace Fennel {
 

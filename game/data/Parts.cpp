@@ -1,4 +1,4 @@
-#include "game/car/Parts.h"
+#include "game/data/Parts.h"
 
 #include "engine/time/Time.h"
 

@@ -1,4 +1,4 @@
-#include "game/assembly/Block2D.h"
+#include "game/data/Block2D.h"
 
 #include "core/Singleton.h"
 #include "engine/ui/PointerEvent.h"
