@@ -1,7 +1,7 @@
 #include "engine/render/Texture.h"
 
 #include "engine/log/Log.h"
-#include "engine/render/Content.h"
+#include "engine/render/detail/Content.h"
 
 #include <atomic>
 #include <map>

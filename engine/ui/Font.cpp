@@ -1,8 +1,8 @@
 #include "engine/ui/Font.h"
 
 #include "engine/log/Log.h"
-#include "engine/render/Content.h"
 #include "engine/render/Texture.h"
+#include "engine/render/detail/Content.h"
 #include "engine/util/InputFile.h"
 
 #include <stb/stb_rect_pack.h>

@@ -1,8 +1,8 @@
 #include "engine/ui/SpriteSheet.h"
 
 #include "engine/log/Log.h"
-#include "engine/render/Content.h"
 #include "engine/render/Texture.h"
+#include "engine/render/detail/Content.h"
 
 #include "engine/render/Image.h"
 #include "engine/scene/JsonInput.h"

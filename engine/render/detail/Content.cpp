@@ -1,4 +1,4 @@
-#include "engine/render/Content.h"
+#include "engine/render/detail/Content.h"
 
 #include "engine/log/Log.h"
 #include "engine/scene/Template.h"
