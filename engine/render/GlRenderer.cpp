@@ -4,14 +4,11 @@
 
 namespace Engine {
 
-GlRenderer::GlRenderer() : backend_(std::make_unique<GlBackend>()) {}
+GlRenderer::GlRenderer() : backend_(std::make_unique<GlBackend>(*this)) {}
 
 GlRenderer::~GlRenderer() = default;
 
 void GlRenderer::Render(Scene& scene, const OverlayBatch* overlay) {
-    backend_->shadows = shadows;
-    backend_->shadowMapSize = shadowMapSize;
-    backend_->antialiasFirstFrame = antialiasFirstFrame;
     backend_->Render(scene, overlay);
     stats_ = backend_->LastFrame();
 }

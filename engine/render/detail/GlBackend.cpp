@@ -4,6 +4,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/render/DirectionalLight.h"
+#include "engine/render/GlRenderer.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/OverlayBatch.h"
 #include "engine/render/Screen.h"
@@ -110,7 +111,7 @@ void FloatAttribute(GLuint index, GLint size, GLsizei stride, size_t offset) {
 
 }  // namespace
 
-GlBackend::GlBackend() {
+GlBackend::GlBackend(const GlRenderer& owner) : settings_(owner) {
     meshProgram_ = Gl::MakeProgram("mesh", Gl::Shaders::kMeshVertex, Gl::Shaders::kMeshFragment);
     unlitProgram_ = Gl::MakeProgram("unlit", Gl::Shaders::kMeshVertex, Gl::Shaders::kMeshUnlitFragment);
     shadowProgram_ = Gl::MakeProgram("shadow", Gl::Shaders::kMeshVertex, Gl::Shaders::kShadowFragment);
@@ -240,7 +241,7 @@ GlBackend::LightSetup GlBackend::Light(Scene& scene) const {
         s.shadowDistance = l->shadowDistance;
         break;
     }
-    s.shadows = s.shadows && shadows;
+    s.shadows = s.shadows && settings_.shadows;
     return s;
 }
 
@@ -412,12 +413,12 @@ void GlBackend::DrawCamera(const Camera& camera, const LightSetup& light, bool c
 }
 
 void GlBackend::ShadowPass(const Camera& camera, const LightSetup& light, Mat4& lightViewProjection) {
-    if (shadowMapAllocated_ != shadowMapSize) {
+    if (shadowMapAllocated_ != settings_.shadowMapSize) {
         glBindTexture(GL_TEXTURE_2D, shadowMap_.Id());
         // 16 bits are ample over the light's box (the compare bias is a hundred
         // steps), and half the memory and bandwidth of 24.
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, shadowMapSize, shadowMapSize, 0,
-                     GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, settings_.shadowMapSize, settings_.shadowMapSize,
+                     0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -429,14 +430,14 @@ void GlBackend::ShadowPass(const Camera& camera, const LightSetup& light, Mat4& 
         GLenum none = GL_NONE;
         glDrawBuffers(1, &none);
         glReadBuffer(GL_NONE);
-        shadowMapAllocated_ = shadowMapSize;
+        shadowMapAllocated_ = settings_.shadowMapSize;
     }
     // A box of the light's view around the part of the world in front of the camera.
     const Transform& t = camera.GetTransform();
     float d = light.shadowDistance;
     Vec3 focus = t.Position() + t.Forward() * (d * 0.4f);
     // Snap the focus to shadow texels so the edges do not crawl as the camera moves.
-    float texel = d / static_cast<float>(shadowMapSize);
+    float texel = d / static_cast<float>(settings_.shadowMapSize);
     Vec3 up = std::abs(light.toLight.y) > 0.99f ? Axis::Forward : Axis::Up;
     Mat4 view = glm::lookAtLH(focus + light.toLight * d, focus, up);
     Vec4 snapped = view * Vec4(focus, 1.0f);
@@ -446,7 +447,7 @@ void GlBackend::ShadowPass(const Camera& camera, const LightSetup& light, Mat4& 
     lightViewProjection = projection * view;
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_.Id());
-    glViewport(0, 0, shadowMapSize, shadowMapSize);
+    glViewport(0, 0, settings_.shadowMapSize, settings_.shadowMapSize);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -465,7 +466,7 @@ void GlBackend::ShadowPass(const Camera& camera, const LightSetup& light, Mat4& 
 }
 
 bool GlBackend::UseMultisampleTarget() {
-    if (samples_ <= 0 || multisampleFailed_ || (frame_ < 2 && !antialiasFirstFrame)) return false;
+    if (samples_ <= 0 || multisampleFailed_ || (frame_ < 2 && !settings_.antialiasFirstFrame)) return false;
     const int w = Screen::Width(), h = Screen::Height();
     if (multisampleFramebuffer_ && w == multisampleWidth_ && h == multisampleHeight_) return true;
     // The window's own colour format, so that the resolve may copy straight into it.

@@ -1,6 +1,6 @@
 #pragma once
 // The OpenGL ES 3.0 drawing behind GlRenderer: its GPU copies, programs,
-// targets and passes. The settings are GlRenderer's, copied in each frame.
+// targets and passes. It reads its settings from the GlRenderer that owns it.
 //
 // Per camera: an optional shadow-map pass for the directional light, the opaque
 // batches (one instanced draw each), debug lines, then the transparent batches
@@ -23,24 +23,18 @@
 namespace Engine {
 
 class DirectionalLight;
+class GlRenderer;
 class Mesh;
 class Texture;
 
 class GlBackend final : public Renderer {
 public:
-    GlBackend();
+    // Draws with the settings of `owner` as they are at each frame.
+    explicit GlBackend(const GlRenderer& owner);
     ~GlBackend() override;
 
     void Render(Scene& scene, const OverlayBatch* overlay) override;
-
-    bool shadows = true;       // the light's own flag must be on too
-    int shadowMapSize = 1024;  // texels per side
-
-    // Antialiasing samples per pixel, drawn into an offscreen target that is
-    // resolved into the window; 0 draws straight into the window. The first
-    // frame is always drawn straight: it comes sooner without the target's setup.
     void SetMultisamples(int samples) { samples_ = samples; }
-    bool antialiasFirstFrame = false;  // the first frame through the target too (pictures)
 
     // The pixels of the frame just drawn (before it is presented), top row first.
     Image ReadPixels() const;
@@ -108,6 +102,7 @@ private:
     std::unordered_map<uint64_t, GpuMesh> meshes_;
     std::unordered_map<uint64_t, GpuTexture> textures_;
     GLuint white_ = 0;
+    const GlRenderer& settings_;
     std::vector<RenderQueue> queues_;     // each camera's, all filled before any is drawn
     const RenderQueue* queue_ = nullptr;  // the one being drawn
     std::vector<PixelBox> covers_;        // what later cameras paint over the one being drawn
