@@ -9,6 +9,8 @@
 #include "engine/math/Random.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/time/Time.h"
+#include "game/data/AssembleData.h"
+#include "game/data/Block2D.h"
 #include "game/data/Car.h"
 #include "game/flow/ProgressBarSystem.h"
 #include "game/flow/SaveData.h"
@@ -46,6 +48,18 @@ int32_t LevelCount() {
 // reason logged) when the level does not load or cannot be prepared: it has no
 // Level, or a listener of OnLevelLoaded fails on it. A level left half-prepared
 // is destroyed again.
+// The player's car already carries a driver and another block: it would move
+// as soon as the race starts.
+bool PlayerCarCanDrive() {
+    Player* player = Singleton::Entities().GetSingleton<Player>();
+    Car* car = player ? player->car.Get() : nullptr;
+    AssembleData* data = car ? car->AssembleData.Get() : nullptr;
+    if (!data) return false;
+    bool hasDriver = std::any_of(data->assembled2d.begin(), data->assembled2d.end(),
+                                 [](const auto& b) { return b && b->BlockType == BlockType::Minifig; });
+    return hasDriver && data->assembled2d.size() > 1;
+}
+
 bool LoadAndPrepare(int32_t index) {
     Main* main = Singleton::Entities().GetSingleton<Main>();
     if (!main || index < 0 || static_cast<size_t>(index) >= main->LevelPrefabs.size()) {
@@ -224,7 +238,9 @@ void GameRuleSystem::OnStartButtonClicked() {
     Analytics().SendProgressionEventStageStart(CurrentLevelId(), -1, PhaseFormat);
     e.SetUI.Invoke(UIState::Race);
     SaveData* data = TheSaveData();
-    if (data && data->LevelNum != 0) {
+    // A car built whole before the start leaves no first block to attach, and
+    // the tutorial would wait for one for ever: such a car starts the race now.
+    if ((data && data->LevelNum != 0) || PlayerCarCanDrive()) {
         State().IsIngame = true;
         e.RaceStart.Invoke();
     } else {

@@ -159,6 +159,38 @@ TEST_F(GameRuleSystemTest, TheFirstLevelsTutorialStartsTheRaceWithTheFirstBlockO
     EXPECT_EQ(1.0f, Engine::Time::Scale());
 }
 
+TEST_F(GameRuleSystemTest, ACarBuiltBeforeTheTutorialsStartRacesAtOnce) {
+    Boot();
+    WaitForLoad();
+    RaiseCounter<> starts(Events().RaceStart);
+    std::vector<Block2D*> stock = Stock();
+    DropOn(*stock[0], {1, 1});
+    DropOn(*stock[1], {2, 1});
+    DropOn(*stock[2], {1, 2});
+    DropOn(*stock[3], {2, 2});
+    EXPECT_EQ(0, starts.count) << "building before the start starts nothing";
+    Events().OnStartButtonClicked.Invoke();
+    EXPECT_EQ(1, starts.count) << "no block is left to attach: the race cannot wait for one";
+    EXPECT_TRUE(State().IsIngame);
+    EXPECT_FALSE(State().IsInTutorial);
+    EXPECT_FALSE(Shown(Get<MainUI>()->TutorialUI));
+    Frames(90);
+    EXPECT_TRUE(PlayerCar()->IsMoving);
+}
+
+TEST_F(GameRuleSystemTest, ADriverAloneBeforeTheStartStillWaitsForTheTutorialsBlock) {
+    Boot();
+    WaitForLoad();
+    RaiseCounter<> starts(Events().RaceStart);
+    std::vector<Block2D*> stock = Stock();
+    DropOn(*stock[0], {1, 1});
+    Events().OnStartButtonClicked.Invoke();
+    EXPECT_EQ(0, starts.count);
+    EXPECT_TRUE(State().IsInTutorial);
+    DropOn(*stock[1], {2, 1});
+    EXPECT_EQ(1, starts.count) << "the next block attached starts it, as the tutorial says";
+}
+
 TEST_F(GameRuleSystemTest, DraggingOutsideTheTutorialSlowsTimeUntilTheRelease) {
     Boot(R"({"LevelNum":1,"NextLevelList":[],"PrevLevelIndex":0})");
     WaitForLoad();
