@@ -69,30 +69,41 @@ void BlockDragSystem::OnGrabBlock(Block2D* block, Vec3 pointer) {
     e.Vibrate.Invoke(VibrationType::Tiny);
 }
 
+bool BlockDragSystem::FollowPointer(Block2D& block, Vec3 pointer, Vec2i& index) {
+    Main* main = Singleton::Entities().GetSingleton<Main>();
+    Vec3 p = pointer + block.DragOffset;
+    Vec3 lift = (main ? main->dragToCameraOffset : 0.0f) * GridUtility::GetCanvasForward();
+    GridUtility::MousePosToNearestCell(p, index);
+    if (GridUtility::IsInBound(block, index)) {
+        block.GetTransform().SetPosition(GridUtility::IndexToCanvasPos(index) + lift);
+        return true;
+    }
+    Vec3 c;
+    GridUtility::MousePosToCanvasPos(p, c);
+    block.GetTransform().SetPosition(c + lift);
+    return false;
+}
+
 void BlockDragSystem::OnDragBlock(Block2D* block, Vec3 pointer) {
     if (!block || !block->IsDraggable) return;
-    Main* main = Singleton::Entities().GetSingleton<Main>();
-    Vec3 p = pointer + block->DragOffset;
-    Vec3 lift = (main ? main->dragToCameraOffset : 0.0f) * GridUtility::GetCanvasForward();
     Vec2i index;
-    GridUtility::MousePosToNearestCell(p, index);
     GameEvent& e = Singleton::Events();
-    if (GridUtility::IsInBound(*block, index)) {
-        block->GetTransform().SetPosition(GridUtility::IndexToCanvasPos(index) + lift);
+    if (FollowPointer(*block, pointer, index)) {
         Car* car = PlayersCar();
         AssembleData* data = car ? car->AssembleData.Get() : nullptr;
         e.SetEnableBlockOutline.Invoke(block, true,
                                        data && GridUtility::IsAttachablePosition(*data, *block, index));
     } else {
-        Vec3 c;
-        GridUtility::MousePosToCanvasPos(p, c);
-        block->GetTransform().SetPosition(c + lift);
         e.SetEnableBlockOutline.Invoke(block, false, false);
     }
 }
 
-void BlockDragSystem::OnReleaseBlock(Block2D* block, Vec3) {
+void BlockDragSystem::OnReleaseBlock(Block2D* block, Vec3 pointer) {
     if (!block || !block->IsDraggable) return;
+    // Where the finger lets go, not where the last drawn frame left the block:
+    // under load the release may come before the block caught up with the finger.
+    Vec2i unused;
+    FollowPointer(*block, pointer, unused);
     Vec2i index = GridUtility::CanvasPosToNearestCell(block->GetTransform().Position());
     Car* car = PlayersCar();
     GameEvent& e = Singleton::Events();

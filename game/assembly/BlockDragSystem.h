@@ -30,6 +30,9 @@ public:
     void OnDragBlock(Block2D* block, Engine::Vec3 pointer);
     void OnReleaseBlock(Block2D* block, Engine::Vec3 pointer);
     void ReturnBlockToPrevState(Block2D& block, const DragData& dragData);
+    // Moves the block under the pointer, snapped to the cell there when it fits
+    // inside the grid; true, with that cell, when it does.
+    static bool FollowPointer(Block2D& block, Engine::Vec3 pointer, Engine::Vec2i& index);
     static Engine::Routine MoveToRoutine(Engine::Transform* transform, Engine::Vec3 targetPos);
 };
 

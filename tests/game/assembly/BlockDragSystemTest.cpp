@@ -56,6 +56,21 @@ TEST_F(BlockDragSystemTest, ADragThroughThePointerPutsAStockBlockOnThePlayersCar
     EXPECT_FLOAT_EQ(1.0f, Engine::Time::Scale());
 }
 
+TEST_F(BlockDragSystemTest, ADropLandsWhereTheFingerLetsGoEvenBeforeTheBlockCaughtUp) {
+    BootWorkshop();
+    Block2D& driver = Block("driver");
+    Press(driver);
+    MoveOver(Cell({4, 3}));
+    // A busy frame: the last move and the release arrive together, so no drag
+    // step moves the block to where the finger lets go.
+    Engine::Vec2 to = OnScreen(Cell({2, 2})) + grip;
+    Engine::ScriptedInput s;
+    s.Move(Now(), to).Release(Now(), to);
+    Play(s);
+    EXPECT_EQ((std::vector<std::string>{"placed driver 2,2", "added driver"}), events.calls);
+    EXPECT_EQ(Cell({2, 2}), driver.GetTransform().Position());
+}
+
 TEST_F(BlockDragSystemTest, AStockBlockDroppedOffTheGridGoesBackToItsSlotAndTheCarStaysAsItWas) {
     BootWorkshop();
     Block2D& body = Block("body");
