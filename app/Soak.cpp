@@ -590,7 +590,7 @@ std::vector<Block2D*> Soak::Blocks(bool placed) const {
         if (!b || !b->IsDraggable || b->AwaitingPickup || !t->Object().IsActiveInHierarchy()) continue;
         const Engine::Vec2 at = PlayerHand::ScreenOf(PlayerHand::GrabPoint(*b));
         if (!PlayerHand::IsOnScreen(at) ||
-            runtime_.Driver().pointers.TargetAt(runtime_.GetScene(), at) != &t->Object())
+            PlayerHand::BlockPressedAt(runtime_.Driver().pointers.TargetAt(runtime_.GetScene(), at)) != b)
             continue;
         bool onCar = grid && std::any_of(grid->assembled2d.begin(), grid->assembled2d.end(),
                                          [&](const auto& r) { return r.Get() == b; });

@@ -5,6 +5,7 @@
 #include "engine/log/Log.h"
 #include "engine/render/Screen.h"
 #include "engine/time/Time.h"
+#include "game/assembly/BlockHitArea.h"
 #include "game/assembly/Grid3DLayout.h"
 #include "game/data/AssemblyGrid.h"
 #include "game/data/Block2D.h"
@@ -87,6 +88,8 @@ void Canvas3DUISystem::OnLevelLoaded() {
         block->ScaleOnGrid = t.LocalScale();
         block->ScaleOnItemStock = t.LocalScale() * factor;
         t.SetLocalScale(block->InitOnGrid ? block->ScaleOnGrid : block->ScaleOnItemStock);
+        if (layout && blocksParent && t.Parent() == &blocksParent->GetTransform())
+            BlockHitArea::Fit(*block, layout->GetTransform(), layout->CellSize);
     }
     AssemblyGrid* grid = entities.GetSingleton<AssemblyGrid>();
     if (layout && blocksParent && grid) layout->SetGridItems(blocksParent->GetTransform(), *grid);

@@ -5,6 +5,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
+#include "engine/scene/SceneObject.h"
+#include "game/assembly/BlockHitArea.h"
 #include "game/data/Block2D.h"
 
 namespace Fennel::PlayerHand {
@@ -24,6 +26,12 @@ Engine::Vec2 ScreenOf(Engine::Vec3 world) {
 bool IsOnScreen(Engine::Vec2 p) {
     return p.x >= 0.0f && p.y >= 0.0f && p.x <= float(Engine::Screen::Width()) &&
            p.y <= float(Engine::Screen::Height());
+}
+
+Block2D* BlockPressedAt(Engine::SceneObject* target) {
+    if (!target) return nullptr;
+    if (BlockHitArea* area = target->GetComponent<BlockHitArea>()) return area->block.Get();
+    return target->GetComponent<Block2D>();
 }
 
 Engine::Vec3 GrabPoint(const Block2D& block) {

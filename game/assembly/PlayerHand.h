@@ -8,7 +8,8 @@
 
 namespace Engine {
 class Camera;
-}
+class SceneObject;
+}  // namespace Engine
 
 namespace Fennel {
 
@@ -25,6 +26,9 @@ bool IsOnScreen(Engine::Vec2 pixel);
 // Where a finger presses a block: the middle of its collider (what catches the
 // press), or its anchor when it has none.
 Engine::Vec3 GrabPoint(const Block2D& block);
+// The block that a press reaching `target` (what the pointer's ray found) takes:
+// the block itself or the hit area over its stock slot; null for anything else.
+Block2D* BlockPressedAt(Engine::SceneObject* target);
 // Where the finger that pressed `block` at its grab point must be for the
 // block's anchor to follow onto `world` (the block keeps its offset to the finger).
 Engine::Vec2 FingerFor(const Block2D& block, Engine::Vec3 world);

@@ -2,6 +2,7 @@
 
 #include "engine/time/Time.h"
 #include "game/assembly/DragData.h"
+#include "game/assembly/Grid3DLayout.h"
 
 #include "tests/game/assembly/WorkshopFixture.h"
 
@@ -22,6 +23,10 @@ protected:
     // A point on the canvas to the right of the grid.
     static Vec3 OffTheGrid() { return Cell({7, 2}); }
     static bool Near(Vec3 a, Vec3 b, float tolerance = 1e-5f) { return glm::distance(a, b) <= tolerance; }
+    // The block a press there reaches: its own collider or its slot's hit area.
+    Block2D* BlockAt(Engine::Vec2 screen) {
+        return PlayerHand::BlockPressedAt(session->Driver().pointers.TargetAt(session->GetScene(), screen));
+    }
     // How far a dragged block stands off the canvas toward the camera.
     Vec3 DragLift() { return Get<Main>()->dragToCameraOffset * GridUtility::GetCanvasForward(); }
 };
@@ -29,7 +34,7 @@ protected:
 TEST_F(BlockDragSystemTest, ADragThroughThePointerPutsAStockBlockOnThePlayersCar) {
     BootWorkshop();
     Block2D& driver = Block("driver");
-    ASSERT_EQ(&driver.Object(), session->Driver().pointers.TargetAt(session->GetScene(), Middle(driver)));
+    ASSERT_EQ(&driver, BlockAt(Middle(driver)));
 
     Press(driver);
     EXPECT_TRUE(GridLook(driver)) << "grid look for the whole drag";
@@ -54,6 +59,31 @@ TEST_F(BlockDragSystemTest, ADragThroughThePointerPutsAStockBlockOnThePlayersCar
     EXPECT_EQ(car.WorldPivot.Get(), part.GetTransform().Parent());
     EXPECT_TRUE(Near(GridUtility::IndexToWorldPos(*car.WorldPivot, {2, 2}), part.GetTransform().Position()));
     EXPECT_FLOAT_EQ(1.0f, Engine::Time::Scale());
+}
+
+TEST_F(BlockDragSystemTest, APressAnywhereOnItsStockSlotTakesABlockAndOnTheGridOnlyItsCellsDo) {
+    BootWorkshop();
+    Block2D& driver = Block("driver");
+    Canvas3D* canvas = Get<Canvas3DGroup>()->CurrentCanvas.Get();
+    const Grid3DLayout& layout = *canvas->Object().GetComponentInChildren<Grid3DLayout>(true);
+    // Near the far corner of the slot, well away from the block's small look.
+    const Engine::Transform& slots = layout.GetTransform();
+    const Vec3 corner = driver.InitialPos + slots.DirectionToWorld(Vec3(0.9f * layout.CellSize.x,
+                                                                        -0.9f * layout.CellSize.y, 0.0f) *
+                                                                   slots.LossyScale());
+    ASSERT_GT(glm::distance(OnScreen(corner), Middle(driver)), 30.0f) << "the press is off the look";
+    EXPECT_EQ(&driver, BlockAt(OnScreen(corner)));
+
+    finger = OnScreen(corner);
+    grip = finger - OnScreen(driver.GetTransform().Position());
+    Engine::ScriptedInput s;
+    s.Press(Now(), finger);
+    Play(s);
+    MoveOver(Cell({2, 2}));
+    Lift();
+    EXPECT_EQ((std::vector<std::string>{"placed driver 2,2", "added driver"}), events.calls);
+    EXPECT_NE(&driver, BlockAt(OnScreen(corner))) << "its slot is empty now";
+    EXPECT_EQ(&driver, BlockAt(Middle(driver))) << "on the grid, its cell";
 }
 
 TEST_F(BlockDragSystemTest, ADropLandsWhereTheFingerLetsGoEvenBeforeTheBlockCaughtUp) {
@@ -308,7 +338,7 @@ TEST_F(BlockDragSystemTest, APressOnABlockThatIsNotDraggableChangesNothing) {
     BootWorkshop();
     Block2D& fixed = Block("fixed");
     const Vec3 where = fixed.GetTransform().Position();
-    ASSERT_EQ(&fixed.Object(), session->Driver().pointers.TargetAt(session->GetScene(), Middle(fixed)));
+    ASSERT_EQ(&fixed, BlockAt(Middle(fixed)));
 
     Press(fixed);
     EXPECT_EQ(0, events.vibrations);
