@@ -16,6 +16,7 @@
 #include "game/data/Parts.h"
 #include "game/data/PickupBlock.h"
 #include "game/flow/AspectRatioLogger.h"
+#include "game/flow/PauseMenu.h"
 #include "game/flow/ProgressBar.h"
 
 namespace Fennel {
@@ -50,6 +51,7 @@ void RegisterAssemblyComponents(Engine::ComponentRegistry& registry) {
 void RegisterFlowComponents(Engine::ComponentRegistry& registry) {
     registry.Register<ProgressBar>("ProgressBar");
     registry.Register<AspectRatioLogger>("AspectRatioLogger");
+    registry.Register<PauseMenu>("PauseMenu");
 }
 
 }  // namespace

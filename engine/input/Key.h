@@ -71,6 +71,7 @@ enum class Key : int32_t {
     F10,
     F11,
     F12,
+    Back,  // the phone's back key (Android's AC Back)
     Count,
 };
 

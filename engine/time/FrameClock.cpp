@@ -14,7 +14,8 @@ int FrameClock::BeginFrame(double realDelta) {
     if (!std::isfinite(realDelta) || realDelta < 0.0) realDelta = 0.0;
     ++frameCount_;
     unscaledDelta_ = realDelta;
-    delta_ = std::min(std::min(realDelta, kMaxFrameDelta) * scale_, kMaxStepsPerFrame * kFixedStep);
+    delta_ = paused_ ? 0.0
+                     : std::min(std::min(realDelta, kMaxFrameDelta) * scale_, kMaxStepsPerFrame * kFixedStep);
     realTime_ += realDelta;
     scaledTime_ += delta_;
     accumulator_ += delta_;

@@ -27,6 +27,11 @@ public:
     // a scale that is not a number counts as 0.
     void SetScale(float scale);
 
+    // A paused clock gives frames of no game time and no physics steps, whatever
+    // the scale; real time still runs. Takes effect from the next frame on.
+    void SetPaused(bool paused) { paused_ = paused; }
+    bool Paused() const { return paused_; }
+
     double ScaledTime() const { return scaledTime_; }
     double RealTime() const { return realTime_; }
     uint64_t FrameCount() const { return frameCount_; }
@@ -39,6 +44,7 @@ private:
     double scaledTime_ = 0.0;
     double realTime_ = 0.0;
     uint64_t frameCount_ = 0;
+    bool paused_ = false;
 };
 
 }  // namespace Engine

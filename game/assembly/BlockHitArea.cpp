@@ -40,7 +40,8 @@ void BlockHitArea::Fit(Block2D& target, Engine::Transform& slots, Engine::Vec2 s
     Engine::Transform& t = collider->GetTransform();
     t.SetPosition(target.InitialPos);
     t.SetRotation(slots.Rotation());
-    collider->SetBox(Engine::Vec3(slotSize, kDepth), Engine::Vec3(slotSize.x * 0.5f, -slotSize.y * 0.5f, 0.0f));
+    collider->SetBox(Engine::Vec3(slotSize, kDepth),
+                     Engine::Vec3(slotSize.x * 0.5f, -slotSize.y * 0.5f, 0.0f));
 }
 
 void StockLookSwitch::Set(bool on) {

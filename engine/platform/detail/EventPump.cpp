@@ -21,6 +21,8 @@ Key MapKey(SDL_Keycode k) {
             return Key::Enter;
         case SDLK_ESCAPE:
             return Key::Escape;
+        case SDLK_AC_BACK:
+            return Key::Back;
         case SDLK_BACKSPACE:
             return Key::Backspace;
         case SDLK_TAB:

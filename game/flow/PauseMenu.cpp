@@ -1,0 +1,86 @@
+#include "game/flow/PauseMenu.h"
+
+#include "core/MainUI.h"
+#include "core/Singleton.h"
+#include "engine/input/Input.h"
+#include "engine/platform/AppLifecycle.h"
+#include "engine/time/Time.h"
+#include "engine/ui/UiButton.h"
+
+namespace Fennel {
+namespace {
+
+using Click = Engine::Delegate<void()>;
+
+bool Shown(const Engine::Ref<Engine::SceneObject>& o) {
+    return o && o->IsActiveInHierarchy();
+}
+
+bool PauseKeyDown() {
+    return Engine::Input::GetKeyDown(Engine::Key::Escape) || Engine::Input::GetKeyDown(Engine::Key::P) ||
+           Engine::Input::GetKeyDown(Engine::Key::Back);
+}
+
+}  // namespace
+
+void PauseMenu::OnCreate() {
+    if (PauseButton) PauseButton->AddListener(Click::Bind<&PauseMenu::Show>(this));
+    if (ResumeButton) ResumeButton->AddListener(Click::Bind<&PauseMenu::Resume>(this));
+    if (RetryButton) RetryButton->AddListener(Click::Bind<&PauseMenu::Retry>(this));
+    if (QuitButton) QuitButton->AddListener(Click::Bind<&PauseMenu::Quit>(this));
+    if (Menu) Menu->SetActive(false);
+}
+
+void PauseMenu::OnDestroy() {
+    if (paused_) Engine::Time::Clock().SetPaused(false);
+}
+
+bool PauseMenu::Offered() const {
+    MainUI* ui = Singleton::Entities().GetSingleton<MainUI>();
+    return ui && (Shown(ui->StartUI) || Shown(ui->RaceUI));
+}
+
+void PauseMenu::Show() {
+    (void)Pause();
+}
+
+bool PauseMenu::Pause() {
+    if (paused_ || !Offered()) return false;
+    paused_ = true;
+    Engine::Time::Clock().SetPaused(true);
+    if (Menu) Menu->SetActive(true);
+    return true;
+}
+
+void PauseMenu::Resume() {
+    if (!paused_) return;
+    paused_ = false;
+    Engine::Time::Clock().SetPaused(false);
+    if (Menu) Menu->SetActive(false);
+}
+
+void PauseMenu::Retry() {
+    Resume();
+    Singleton::Events().OnRetryButtonClicked.Invoke();
+}
+
+void PauseMenu::Quit() {
+    Resume();
+    Engine::AppLifecycle::RequestQuit();
+}
+
+void PauseMenu::Update() {
+    if (PauseKeyDown()) {
+        if (paused_)
+            Resume();
+        else
+            (void)Pause();
+    }
+    // The button is there while a pause is on offer and none is on.
+    if (PauseButton) {
+        const bool show = !paused_ && Offered();
+        if (PauseButton->Object().ActiveSelf() != show) PauseButton->Object().SetActive(show);
+    }
+}
+
+}  // namespace Fennel

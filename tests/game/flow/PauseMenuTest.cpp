@@ -1,0 +1,117 @@
+// The pause menu on the shipped game, driven by real taps and keys.
+#include "game/flow/PauseMenu.h"
+
+#include "core/MainUI.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/platform/AppLifecycle.h"
+#include "engine/time/Time.h"
+#include "engine/ui/UiButton.h"
+
+#include "tests/game/flow/FlowFixture.h"
+
+#include <vector>
+
+namespace Fennel::Test {
+namespace {
+
+constexpr const char* kPastTutorial = R"({"LevelNum":1,"NextLevelList":[],"PrevLevelIndex":0})";
+
+class PauseMenuTest : public FlowFixture {
+protected:
+    void BootShipped() {
+        Engine::TemplateLibrary::Global().SetContentRoot(FENNEL_CONTENT_DIR_FOR_TESTS);
+        Boot(kPastTutorial);
+        WaitForLoad();
+    }
+    PauseMenu& Menu() { return *session->GetScene().FindObjectOfType<PauseMenu>(true); }
+    void TapButton(const Engine::Ref<Engine::UiButton>& button) {
+        ASSERT_TRUE(button && button->Object().IsActiveInHierarchy()) << "the button is on screen";
+        Tap(Engine::UiRect::Of(button->Object()));
+    }
+    void Key(Engine::Key key) {
+        script.Clear();
+        script.KeyDown(session->Driver().FrameIndex(), key).KeyUp(session->Driver().FrameIndex() + 1, key);
+        session->Driver().script = &script;
+        Frames(2);
+        session->Driver().script = nullptr;
+    }
+    // Everything that moves the rival's car, exactly.
+    std::vector<float> RivalState() {
+        Car& car = *NpcCar();
+        const Engine::Vec3 p = car.GetTransform().Position(), v = car.Rb ? car.Rb->Velocity() : Engine::Vec3(0);
+        const Engine::Quat r = car.GetTransform().Rotation();
+        return {p.x, p.y, p.z, r.x, r.y, r.z, r.w, v.x, v.y, v.z, car.CurrentSpeed};
+    }
+};
+
+TEST_F(PauseMenuTest, PausingStopsTheRaceAndResumingGivesItBackBitForBit) {
+    BootShipped();
+    TapButton(Get<MainUI>()->StartButton);
+    Frames(60);
+    TapButton(Menu().PauseButton);  // its press frame runs, its release pauses
+    ASSERT_TRUE(Menu().Paused());
+    EXPECT_TRUE(Shown(Menu().Menu));
+    EXPECT_FALSE(Menu().PauseButton->Object().ActiveSelf());
+    const std::vector<float> held = RivalState();
+    const double gameTime = Engine::Time::ScaledTime();
+    Frames(90);
+    EXPECT_EQ(held, RivalState()) << "nothing moves while paused";
+    EXPECT_EQ(gameTime, Engine::Time::ScaledTime());
+    TapButton(Menu().ResumeButton);  // its press frame is paused, its release resumes
+    EXPECT_FALSE(Menu().Paused());
+    EXPECT_FALSE(Shown(Menu().Menu));
+    Frames(60);
+    const std::vector<float> paused = RivalState();
+    ASSERT_NE(held, paused) << "the rival races on after the pause";
+
+    session.reset();
+    BootShipped();
+    TapButton(Get<MainUI>()->StartButton);
+    Frames(60 + 2 + 60);  // the same frames of game time, without the pause
+    EXPECT_EQ(paused, RivalState());
+}
+
+TEST_F(PauseMenuTest, EscapePAndBackPauseAndResumeWhereAPauseIsOffered) {
+    BootShipped();
+    for (Engine::Key key : {Engine::Key::Escape, Engine::Key::P, Engine::Key::Back}) {
+        Key(key);
+        EXPECT_TRUE(Menu().Paused()) << "on the build screen";
+        Key(key);
+        EXPECT_FALSE(Menu().Paused());
+    }
+    TapButton(Get<MainUI>()->StartButton);
+    Key(Engine::Key::Escape);
+    EXPECT_TRUE(Menu().Paused()) << "in the race";
+    Key(Engine::Key::Escape);
+    NpcReachesGoal();
+    Frames(2);
+    ASSERT_TRUE(Shown(Get<MainUI>()->LoseUI));
+    EXPECT_FALSE(Menu().PauseButton->Object().ActiveSelf()) << "no pause over the lose screen";
+    Key(Engine::Key::Escape);
+    EXPECT_FALSE(Menu().Paused());
+}
+
+TEST_F(PauseMenuTest, RetryRestartsTheLevelAndQuitAsksTheApplicationToEndBothUnpaused) {
+    BootShipped();
+    TapButton(Get<MainUI>()->StartButton);
+    Frames(30);
+    RaiseCounter<> retries(Events().OnRetryButtonClicked);
+    TapButton(Menu().PauseButton);
+    TapButton(Menu().RetryButton);
+    EXPECT_EQ(1, retries.count);
+    EXPECT_FALSE(Menu().Paused());
+    WaitForLoad();
+    EXPECT_TRUE(Shown(Get<MainUI>()->StartUI)) << "the level again, from its build screen";
+    EXPECT_FALSE(State().IsIngame);
+
+    ASSERT_FALSE(Engine::AppLifecycle::QuitRequested());
+    TapButton(Menu().PauseButton);
+    TapButton(Menu().QuitButton);
+    EXPECT_TRUE(Engine::AppLifecycle::QuitRequested());
+    EXPECT_FALSE(Menu().Paused());
+    EXPECT_EQ(R"({"LevelNum":1,"NextLevelList":[],"PrevLevelIndex":1})", StoredRecord())
+        << "nothing half-done is saved: the record is the last the rules saved";
+}
+
+}  // namespace
+}  // namespace Fennel::Test
