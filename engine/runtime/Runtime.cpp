@@ -39,6 +39,8 @@ Runtime::Runtime(RuntimeOptions options) {
 
 Runtime::~Runtime() {
     AppLifecycle::RemoveListener(Delegate<void(bool)>::Bind<&Runtime::OnApplicationPause>(this));
+    // The store is this game's: closed with it, so the next game can open the same file.
+    PlayerStore::SetActive(nullptr);
 }
 
 void Runtime::OnApplicationPause(bool paused) {

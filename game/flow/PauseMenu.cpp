@@ -6,6 +6,8 @@
 #include "engine/platform/AppLifecycle.h"
 #include "engine/time/Time.h"
 #include "engine/ui/UiButton.h"
+#include "engine/ui/UiText.h"
+#include "game/flow/PlayerSettings.h"
 
 namespace Fennel {
 namespace {
@@ -28,7 +30,51 @@ void PauseMenu::OnCreate() {
     if (ResumeButton) ResumeButton->AddListener(Click::Bind<&PauseMenu::Resume>(this));
     if (RetryButton) RetryButton->AddListener(Click::Bind<&PauseMenu::Retry>(this));
     if (QuitButton) QuitButton->AddListener(Click::Bind<&PauseMenu::Quit>(this));
+    if (SettingsButton) SettingsButton->AddListener(Click::Bind<&PauseMenu::OpenSettings>(this));
+    if (VibrationButton) VibrationButton->AddListener(Click::Bind<&PauseMenu::ToggleVibration>(this));
+    if (ResetButton) ResetButton->AddListener(Click::Bind<&PauseMenu::AskReset>(this));
+    if (BackButton) BackButton->AddListener(Click::Bind<&PauseMenu::CloseSettings>(this));
+    if (ConfirmYes) ConfirmYes->AddListener(Click::Bind<&PauseMenu::ConfirmReset>(this));
+    if (ConfirmNo) ConfirmNo->AddListener(Click::Bind<&PauseMenu::CancelReset>(this));
     if (Menu) Menu->SetActive(false);
+}
+
+void PauseMenu::ShowPage(const Engine::Ref<Engine::SceneObject>& page) {
+    for (const Engine::Ref<Engine::SceneObject>* p : {&PausePanel, &SettingsPanel, &ConfirmPanel}) {
+        if (*p) (*p)->SetActive(p->Get() == page.Get());
+    }
+}
+
+void PauseMenu::ShowVibration() {
+    if (VibrationLabel)
+        VibrationLabel->SetText(PlayerSettings::Vibration() ? "VIBRATION: ON" : "VIBRATION: OFF");
+}
+
+void PauseMenu::OpenSettings() {
+    ShowVibration();
+    ShowPage(SettingsPanel);
+}
+
+void PauseMenu::ToggleVibration() {
+    PlayerSettings::SetVibration(!PlayerSettings::Vibration());
+    ShowVibration();
+}
+
+void PauseMenu::AskReset() {
+    ShowPage(ConfirmPanel);
+}
+
+void PauseMenu::CancelReset() {
+    ShowPage(SettingsPanel);
+}
+
+void PauseMenu::ConfirmReset() {
+    PlayerSettings::ResetProgress();
+    Retry();  // the first level again, from its build screen
+}
+
+void PauseMenu::CloseSettings() {
+    ShowPage(PausePanel);
 }
 
 void PauseMenu::OnDestroy() {
@@ -48,6 +94,7 @@ bool PauseMenu::Pause() {
     if (paused_ || !Offered()) return false;
     paused_ = true;
     Engine::Time::Clock().SetPaused(true);
+    ShowPage(PausePanel);
     if (Menu) Menu->SetActive(true);
     return true;
 }

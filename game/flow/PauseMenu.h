@@ -2,9 +2,11 @@
 // The pause menu, the game's own addition around the rules. The pause button on
 // the build and race screens, the Escape, P and Back keys pause the game: its
 // clock stops (no game time, no physics steps, no routine waits run on) while
-// the menu offers resume, retry and quit. Resuming gives the game back the
-// very frame it paused in. Retry is the retry button's channel; quit asks the
-// application to end, which saves nothing the rules have not saved already.
+// the menu offers resume, retry, settings and quit. Resuming gives the game
+// back the very frame it paused in. Retry is the retry button's channel; quit
+// asks the application to end, which saves nothing the rules have not saved
+// already. The settings turn vibration on and off and reset the progress, after
+// a confirmation (see PlayerSettings).
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
@@ -13,7 +15,8 @@
 
 namespace Engine {
 class UiButton;
-}
+class UiText;
+}  // namespace Engine
 
 namespace Fennel {
 
@@ -26,6 +29,16 @@ public:
     Engine::Ref<Engine::UiButton> ResumeButton;
     Engine::Ref<Engine::UiButton> RetryButton;
     Engine::Ref<Engine::UiButton> QuitButton;
+    Engine::Ref<Engine::SceneObject> PausePanel;  // the pause page of the menu
+    Engine::Ref<Engine::UiButton> SettingsButton;
+    Engine::Ref<Engine::SceneObject> SettingsPanel;
+    Engine::Ref<Engine::UiButton> VibrationButton;
+    Engine::Ref<Engine::UiText> VibrationLabel;
+    Engine::Ref<Engine::UiButton> ResetButton;
+    Engine::Ref<Engine::UiButton> BackButton;
+    Engine::Ref<Engine::SceneObject> ConfirmPanel;  // "reset?" before the progress goes
+    Engine::Ref<Engine::UiButton> ConfirmYes;
+    Engine::Ref<Engine::UiButton> ConfirmNo;
 
     template <class V>
     void Fields(V& v) {
@@ -34,6 +47,16 @@ public:
         v("ResumeButton", ResumeButton);
         v("RetryButton", RetryButton);
         v("QuitButton", QuitButton);
+        v("PausePanel", PausePanel);
+        v("SettingsButton", SettingsButton);
+        v("SettingsPanel", SettingsPanel);
+        v("VibrationButton", VibrationButton);
+        v("VibrationLabel", VibrationLabel);
+        v("ResetButton", ResetButton);
+        v("BackButton", BackButton);
+        v("ConfirmPanel", ConfirmPanel);
+        v("ConfirmYes", ConfirmYes);
+        v("ConfirmNo", ConfirmNo);
     }
 
     bool Paused() const { return paused_; }
@@ -42,6 +65,12 @@ public:
     void Resume();
     void Retry();
     void Quit();
+    void OpenSettings();
+    void ToggleVibration();
+    void AskReset();
+    void ConfirmReset();
+    void CancelReset();
+    void CloseSettings();
 
 protected:
     void OnCreate() override;
@@ -51,6 +80,9 @@ protected:
 private:
     bool Offered() const;
     void Show();
+    // Shows one page of the menu: the pause page, the settings or the question.
+    void ShowPage(const Engine::Ref<Engine::SceneObject>& page);
+    void ShowVibration();
 
     bool paused_ = false;
 };

@@ -1,6 +1,7 @@
 #include "game/flow/VibrationSystem.h"
 
 #include "core/Singleton.h"
+#include "game/flow/PlayerSettings.h"
 #include "kit/VibrationController.h"
 
 namespace Fennel {
@@ -14,6 +15,7 @@ void VibrationSystem::OnDestroy() {
 }
 
 void VibrationSystem::Vibrate(CommonFennelHC::VibrationType vibrationType) {
+    if (!PlayerSettings::Vibration()) return;  // the player turned it off
     CommonFennelHC::VibrationController::Vibration(vibrationType);
 }
 

@@ -4,11 +4,16 @@
 #include "core/MainUI.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/AppLifecycle.h"
+#include "engine/store/PlayerStore.h"
 #include "engine/time/Time.h"
 #include "engine/ui/UiButton.h"
+#include "engine/ui/UiText.h"
+#include "game/flow/PlayerSettings.h"
+#include "kit/VibrationController.h"
 
 #include "tests/game/flow/FlowFixture.h"
 
+#include <filesystem>
 #include <vector>
 
 namespace Fennel::Test {
@@ -38,7 +43,8 @@ protected:
     // Everything that moves the rival's car, exactly.
     std::vector<float> RivalState() {
         Car& car = *NpcCar();
-        const Engine::Vec3 p = car.GetTransform().Position(), v = car.Rb ? car.Rb->Velocity() : Engine::Vec3(0);
+        const Engine::Vec3 p = car.GetTransform().Position(),
+                           v = car.Rb ? car.Rb->Velocity() : Engine::Vec3(0);
         const Engine::Quat r = car.GetTransform().Rotation();
         return {p.x, p.y, p.z, r.x, r.y, r.z, r.w, v.x, v.y, v.z, car.CurrentSpeed};
     }
@@ -111,6 +117,60 @@ TEST_F(PauseMenuTest, RetryRestartsTheLevelAndQuitAsksTheApplicationToEndBothUnp
     EXPECT_FALSE(Menu().Paused());
     EXPECT_EQ(R"({"LevelNum":1,"NextLevelList":[],"PrevLevelIndex":1})", StoredRecord())
         << "nothing half-done is saved: the record is the last the rules saved";
+}
+
+TEST_F(PauseMenuTest, VibrationTurnedOffStaysOffAfterARestartUnderItsOwnKey) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "fennel-pause-settings";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path file = dir / "player.sqlite3";
+    auto boot = [&] {
+        session.reset();
+        Engine::TemplateLibrary::Global().SetContentRoot(FENNEL_CONTENT_DIR_FOR_TESTS);
+        session = std::make_unique<Engine::Runtime>(GameRuntime(Engine::PlayerStore::OpenPlayers(file), 1));
+        ASSERT_TRUE(session->LoadScene(kMainScene));
+        WaitForLoad();
+    };
+    boot();
+    TapButton(Menu().PauseButton);
+    TapButton(Menu().SettingsButton);
+    EXPECT_EQ("VIBRATION: ON", Menu().VibrationLabel->text);
+    TapButton(Menu().VibrationButton);
+    EXPECT_EQ("VIBRATION: OFF", Menu().VibrationLabel->text);
+    CommonFennelHC::VibrationController::ResetCounters();
+    Events().Vibrate.Invoke(CommonFennelHC::VibrationType::Tiny);
+    EXPECT_EQ(0u, CommonFennelHC::VibrationController::RequestCount()) << "off means no vibration";
+
+    boot();
+    EXPECT_EQ("off", Engine::PlayerStore::Active().GetString(PlayerSettings::kVibrationKey));
+    EXPECT_EQ(std::string::npos, StoredRecord().find("Vibration")) << "the save record keeps its own format";
+    Events().Vibrate.Invoke(CommonFennelHC::VibrationType::Tiny);
+    EXPECT_EQ(0u, CommonFennelHC::VibrationController::RequestCount()) << "still off after the restart";
+    TapButton(Menu().PauseButton);
+    TapButton(Menu().SettingsButton);
+    EXPECT_EQ("VIBRATION: OFF", Menu().VibrationLabel->text);
+    session.reset();
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(PauseMenuTest, ResettingTheProgressAsksFirstThenStartsAgainFromTheTutorial) {
+    BootShipped();
+    TapButton(Menu().PauseButton);
+    TapButton(Menu().SettingsButton);
+    TapButton(Menu().ResetButton);
+    EXPECT_TRUE(Shown(Menu().ConfirmPanel));
+    TapButton(Menu().ConfirmNo);
+    EXPECT_TRUE(Shown(Menu().SettingsPanel));
+    EXPECT_EQ(1, Save().LevelNum) << "kept";
+
+    TapButton(Menu().ResetButton);
+    TapButton(Menu().ConfirmYes);
+    EXPECT_FALSE(Menu().Paused());
+    EXPECT_EQ(R"({"LevelNum":0,"NextLevelList":[],"PrevLevelIndex":0})", StoredRecord());
+    WaitForLoad();
+    EXPECT_EQ(1, CurrentLevel()->ID) << "the first level";
+    Events().OnStartButtonClicked.Invoke();
+    EXPECT_TRUE(State().IsInTutorial) << "with its tutorial";
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+#pragma once
+// The player's settings, each under a key of its own in the player store (never
+// inside the save record, whose format is the rules'). Read once per game and
+// kept, so asking costs nothing mid-race; written at once when changed.
+
+#include <string>
+
+namespace Fennel::PlayerSettings {
+
+inline const std::string kVibrationKey = "Settings.Vibration";  // "on" or "off"
+
+// Vibration is on unless the player turned it off.
+bool Vibration();
+void SetVibration(bool on);
+
+// Forgets every level won: the save record starts again from the first level,
+// which the caller then loads (the retry channel reloads the level chosen last).
+// The settings stay.
+void ResetProgress();
+
+}  // namespace Fennel::PlayerSettings
