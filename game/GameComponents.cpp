@@ -17,6 +17,7 @@
 #include "game/data/PickupBlock.h"
 #include "game/flow/AspectRatioLogger.h"
 #include "game/flow/PauseMenu.h"
+#include "game/flow/PlayerMarker.h"
 #include "game/flow/ProgressBar.h"
 
 namespace Fennel {
@@ -52,6 +53,7 @@ void RegisterFlowComponents(Engine::ComponentRegistry& registry) {
     registry.Register<ProgressBar>("ProgressBar");
     registry.Register<AspectRatioLogger>("AspectRatioLogger");
     registry.Register<PauseMenu>("PauseMenu");
+    registry.Register<PlayerMarker>("PlayerMarker");
 }
 
 }  // namespace
