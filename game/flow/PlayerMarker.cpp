@@ -32,7 +32,8 @@ bool TagPoint(float lift, Engine::Vec2& pixel) {
         const Engine::Vec3 s = camera->ProjectToScreen(car->GetTransform().Position() + up * lift);
         const Engine::Vec4 view = camera->PixelRect();
         pixel = {s.x, s.y};
-        return s.z > 0.0f && s.x >= view.x && s.x <= view.x + view.z && s.y >= view.y && s.y <= view.y + view.w;
+        return s.z > 0.0f && s.x >= view.x && s.x <= view.x + view.z && s.y >= view.y &&
+               s.y <= view.y + view.w;
     }
     return false;
 }
@@ -46,7 +47,8 @@ void PlayerMarker::LateUpdate() {
     if (Tag->ActiveSelf() != show) Tag->SetActive(show);
     if (!show) return;
     if (Engine::UiRect* rect = Tag->GetComponent<Engine::UiRect>()) {
-        const Engine::Vec2 at(pixel.x / float(Engine::Screen::Width()), pixel.y / float(Engine::Screen::Height()));
+        const Engine::Vec2 at(pixel.x / float(Engine::Screen::Width()),
+                              pixel.y / float(Engine::Screen::Height()));
         rect->SetAnchors(at, at);
         rect->SetAnchoredPosition(Engine::Vec2(0.0f));
     }
