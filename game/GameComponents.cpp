@@ -19,6 +19,7 @@
 #include "game/flow/PauseMenu.h"
 #include "game/flow/PlayerMarker.h"
 #include "game/flow/ProgressBar.h"
+#include "game/flow/RaceResult.h"
 
 namespace Fennel {
 namespace {
@@ -54,6 +55,7 @@ void RegisterFlowComponents(Engine::ComponentRegistry& registry) {
     registry.Register<AspectRatioLogger>("AspectRatioLogger");
     registry.Register<PauseMenu>("PauseMenu");
     registry.Register<PlayerMarker>("PlayerMarker");
+    registry.Register<RaceResult>("RaceResult");
 }
 
 }  // namespace

@@ -1,0 +1,69 @@
+// What the win and lose screens say about the race, on the shipped game.
+#include "game/flow/RaceResult.h"
+
+#include "core/Level.h"
+#include "core/MainUI.h"
+#include "engine/store/PlayerStore.h"
+#include "engine/ui/UiText.h"
+
+#include "tests/game/flow/FlowFixture.h"
+
+#include <string>
+
+namespace Fennel::Test {
+namespace {
+
+class RaceResultTest : public FlowFixture {
+protected:
+    void BootShipped() {
+        Engine::TemplateLibrary::Global().SetContentRoot(FENNEL_CONTENT_DIR_FOR_TESTS);
+        Boot(R"({"LevelNum":1,"NextLevelList":[],"PrevLevelIndex":0})");
+        WaitForLoad();
+    }
+    RaceResult& Result() { return *session->GetScene().FindObjectOfType<RaceResult>(true); }
+    // Races `frames` frames from the start button, then the given car crosses first.
+    void Race(uint64_t frames, bool playerFirst) {
+        Events().OnStartButtonClicked.Invoke();
+        Frames(frames);
+        playerFirst ? PlayerReachesGoal() : NpcReachesGoal();
+        Frames(1);
+    }
+    void Again() {
+        Events().OnRetryButtonClicked.Invoke();
+        WaitForLoad();
+    }
+    std::string Stored() { return Engine::PlayerStore::Active().GetString(RaceResult::BestKey(CurrentLevel()->ID)); }
+};
+
+TEST_F(RaceResultTest, AWinShowsItsTimeAndTheBestWhichIsKeptUnderItsOwnKey) {
+    BootShipped();
+    Race(60, true);
+    ASSERT_TRUE(Shown(Get<MainUI>()->WinUI));
+    const std::string first = Result().WinText->text;
+    EXPECT_EQ(0u, first.find("Time 1.0")) << first;
+    EXPECT_NE(std::string::npos, first.find("rival at ")) << first;
+    EXPECT_NE(std::string::npos, first.find("New best time!")) << first;
+    const long ms = std::stol(Stored());
+    EXPECT_NEAR(1000, ms, 40) << "milliseconds of game time from the start";
+    EXPECT_EQ(std::string::npos, StoredRecord().find("Best")) << "the save record keeps its own format";
+
+    Again();
+    Race(120, true);
+    const std::string slower = Result().WinText->text;
+    EXPECT_EQ(0u, slower.find("Time 2.0")) << slower;
+    EXPECT_NE(std::string::npos, slower.find("Best 1.0")) << slower;
+    EXPECT_EQ(ms, std::stol(Stored())) << "a slower win keeps the best";
+}
+
+TEST_F(RaceResultTest, ALossShowsTheRivalsTimeAndHowFarThePlayerCame) {
+    BootShipped();
+    Race(90, false);
+    ASSERT_TRUE(Shown(Get<MainUI>()->LoseUI));
+    const std::string text = Result().LoseText->text;
+    EXPECT_EQ(0u, text.find("Rival 1.5")) << text;
+    EXPECT_NE(std::string::npos, text.find("you at ")) << text;
+    EXPECT_TRUE(Stored().empty()) << "a loss sets no best";
+}
+
+}  // namespace
+}  // namespace Fennel::Test
