@@ -19,6 +19,7 @@
 #include "game/flow/PauseMenu.h"
 #include "game/flow/PlayerMarker.h"
 #include "game/flow/ProgressBar.h"
+#include "game/flow/RaceHint.h"
 #include "game/flow/RaceResult.h"
 
 namespace Fennel {
@@ -56,6 +57,7 @@ void RegisterFlowComponents(Engine::ComponentRegistry& registry) {
     registry.Register<PauseMenu>("PauseMenu");
     registry.Register<PlayerMarker>("PlayerMarker");
     registry.Register<RaceResult>("RaceResult");
+    registry.Register<RaceHint>("RaceHint");
 }
 
 }  // namespace
