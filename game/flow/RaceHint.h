@@ -18,8 +18,8 @@ public:
     RaceHint() { ReceiveFrameCallbacks(Engine::kUpdate); }
 
     Engine::Ref<Engine::SceneObject> Hint;
-    float Seconds = 4.0f;       // of game time
-    int32_t UntilWins = 3;      // levels won after which it is no longer shown
+    float Seconds = 4.0f;   // of game time
+    int32_t UntilWins = 3;  // levels won after which it is no longer shown
 
     template <class V>
     void Fields(V& v) {
