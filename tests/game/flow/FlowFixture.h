@@ -17,6 +17,7 @@
 
 #include "tests/game/GameFixture.h"
 
+#include <string>
 #include <vector>
 
 namespace Fennel::Test {
@@ -77,6 +78,14 @@ protected:
         Grab(b);
         DragTo(b, cell);
         Release(b);
+    }
+
+    // The shipped game rather than the test data, with `won` levels won (past the
+    // tutorial by default), once its level has loaded.
+    void BootShipped(int won = 1) {
+        Engine::TemplateLibrary::Global().SetContentRoot(FENNEL_CONTENT_DIR_FOR_TESTS);
+        Boot(R"({"LevelNum":)" + std::to_string(won) + R"(,"NextLevelList":[],"PrevLevelIndex":0})");
+        WaitForLoad();
     }
 
     // Presses and releases the pointer on the centre of a UI element, then runs

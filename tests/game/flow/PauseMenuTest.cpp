@@ -19,15 +19,8 @@
 namespace Fennel::Test {
 namespace {
 
-constexpr const char* kPastTutorial = R"({"LevelNum":1,"NextLevelList":[],"PrevLevelIndex":0})";
-
 class PauseMenuTest : public FlowFixture {
 protected:
-    void BootShipped() {
-        Engine::TemplateLibrary::Global().SetContentRoot(FENNEL_CONTENT_DIR_FOR_TESTS);
-        Boot(kPastTutorial);
-        WaitForLoad();
-    }
     PauseMenu& Menu() { return *session->GetScene().FindObjectOfType<PauseMenu>(true); }
     void TapButton(const Engine::Ref<Engine::UiButton>& button) {
         ASSERT_TRUE(button && button->Object().IsActiveInHierarchy()) << "the button is on screen";

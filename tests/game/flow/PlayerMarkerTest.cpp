@@ -15,11 +15,6 @@ namespace {
 
 class PlayerMarkerTest : public FlowFixture {
 protected:
-    void BootShipped() {
-        Engine::TemplateLibrary::Global().SetContentRoot(FENNEL_CONTENT_DIR_FOR_TESTS);
-        Boot(R"({"LevelNum":1,"NextLevelList":[],"PrevLevelIndex":0})");
-        WaitForLoad();
-    }
     Engine::SceneObject& Tag() { return *session->GetScene().FindObjectOfType<PlayerMarker>(true)->Tag; }
     Engine::Vec2 OnScreen(const Car& car) {
         for (PlayerCamera* pc : Singleton::Entities().GetComponents<PlayerCamera>()) {

@@ -10,11 +10,6 @@ namespace {
 
 class RaceHintTest : public FlowFixture {
 protected:
-    void BootShipped(int won) {
-        Engine::TemplateLibrary::Global().SetContentRoot(FENNEL_CONTENT_DIR_FOR_TESTS);
-        Boot(R"({"LevelNum":)" + std::to_string(won) + R"(,"NextLevelList":[],"PrevLevelIndex":0})");
-        WaitForLoad();
-    }
     Engine::SceneObject& Hint() { return *session->GetScene().FindObjectOfType<RaceHint>(true)->Hint; }
 };
 

@@ -15,11 +15,6 @@ namespace {
 
 class RaceResultTest : public FlowFixture {
 protected:
-    void BootShipped() {
-        Engine::TemplateLibrary::Global().SetContentRoot(FENNEL_CONTENT_DIR_FOR_TESTS);
-        Boot(R"({"LevelNum":1,"NextLevelList":[],"PrevLevelIndex":0})");
-        WaitForLoad();
-    }
     RaceResult& Result() { return *session->GetScene().FindObjectOfType<RaceResult>(true); }
     // Races `frames` frames from the start button, then the given car crosses first.
     void Race(uint64_t frames, bool playerFirst) {
