@@ -26,7 +26,8 @@ std::string Seconds(double s) {
 
 std::string Percent(const Engine::Ref<ProgressBar>& bar) {
     const float rate = bar ? bar->rate : 0.0f;
-    return std::to_string(static_cast<int>(std::lround(std::fmin(std::fmax(rate, 0.0f), 1.0f) * 100.0f))) + "%";
+    return std::to_string(static_cast<int>(std::lround(std::fmin(std::fmax(rate, 0.0f), 1.0f) * 100.0f))) +
+           "%";
 }
 
 // The stored best in milliseconds, if any readable one.
@@ -59,31 +60,49 @@ void RaceResult::OnDestroy() {
 void RaceResult::OnRaceStart() {
     start_ = Engine::Time::ScaledTime();
     decided_ = false;
+    second_.reset();
+    best_.clear();
 }
 
 void RaceResult::OnGoal(Car* car) {
     EntityManager& entities = Singleton::Entities();
     Player* player = entities.GetSingleton<Player>();
-    MainUI* ui = entities.GetSingleton<MainUI>();
-    if (decided_ || !car || !player || !ui) return;
-    decided_ = true;
+    if (!car || !player || (decided_ && second_)) return;
     const double time = Engine::Time::ScaledTime() - start_;
-    if (car == player->car.Get()) {
-        std::string text = "Time " + Seconds(time) + " - rival at " + Percent(ui->ProgressBarNpc);
-        if (const Level* level = entities.GetSingleton<Level>()) {
-            const std::string key = BestKey(level->ID);
-            const int64_t ms = std::llround(time * 1000.0);
-            const std::optional<int64_t> best = StoredBest(key);
-            if (!best || ms < *best) {
-                Engine::PlayerStore::Active().SetString(key, std::to_string(ms));
-                text += "\nNew best time!";
-            } else {
-                text += "\nBest " + Seconds(double(*best) / 1000.0);
-            }
+    if (decided_) {
+        second_ = time;
+        Show();
+        return;
+    }
+    decided_ = true;
+    first_ = time;
+    playerFirst_ = car == player->car.Get();
+    if (const Level* level = entities.GetSingleton<Level>(); level && playerFirst_) {
+        const std::string key = BestKey(level->ID);
+        const int64_t ms = std::llround(time * 1000.0);
+        const std::optional<int64_t> best = StoredBest(key);
+        if (!best || ms < *best) {
+            Engine::PlayerStore::Active().SetString(key, std::to_string(ms));
+            best_ = "New best time!";
+        } else {
+            best_ = "Best " + Seconds(double(*best) / 1000.0);
         }
-        if (WinText) WinText->SetText(text);
+    }
+    Show();
+}
+
+void RaceResult::Show() {
+    MainUI* ui = Singleton::Entities().GetSingleton<MainUI>();
+    if (!ui) return;
+    if (playerFirst_) {
+        const std::string rival = second_ ? "rival " + Seconds(*second_ - first_) + " behind"
+                                          : "rival at " + Percent(ui->ProgressBarNpc);
+        if (WinText)
+            WinText->SetText("Time " + Seconds(first_) + " - " + rival + (best_.empty() ? "" : "\n" + best_));
     } else if (LoseText) {
-        LoseText->SetText("Rival " + Seconds(time) + " - you at " + Percent(ui->ProgressBar));
+        const std::string you =
+            second_ ? "you " + Seconds(*second_ - first_) + " behind" : "you at " + Percent(ui->ProgressBar);
+        LoseText->SetText("Rival " + Seconds(first_) + " - " + you);
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // What the win and lose screens say about the race, the game's own addition
 // beside the rules: the race time, how far the other car had come when the
-// first one crossed the line, and the player's best time on the level, kept in
+// first one crossed the line (its gap in seconds once it crosses too, since the
+// cars race on behind the screen), and the player's best time on the level, kept in
 // the player store under a key of its own per level ("Best.<level ID>", in
 // milliseconds; never inside the save record). Times are game time from the
 // race start, so the slow motion while dragging counts as the race saw it.
@@ -44,8 +45,14 @@ private:
     void OnRaceStart();
     void OnGoal(Car* car);
 
-    double start_ = 0.0;     // game time of the race start
-    bool decided_ = false;   // the first car is across
+    void Show();
+
+    double start_ = 0.0;    // game time of the race start
+    bool decided_ = false;  // the first car is across
+    bool playerFirst_ = false;
+    double first_ = 0.0;            // seconds from the start to the first car's crossing
+    std::optional<double> second_;  // the same for the other car, once it crosses
+    std::string best_;              // the best-time line of a win
 };
 
 }  // namespace Fennel

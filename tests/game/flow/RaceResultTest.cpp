@@ -27,7 +27,9 @@ protected:
         Events().OnRetryButtonClicked.Invoke();
         WaitForLoad();
     }
-    std::string Stored() { return Engine::PlayerStore::Active().GetString(RaceResult::BestKey(CurrentLevel()->ID)); }
+    std::string Stored() {
+        return Engine::PlayerStore::Active().GetString(RaceResult::BestKey(CurrentLevel()->ID));
+    }
 };
 
 TEST_F(RaceResultTest, AWinShowsItsTimeAndTheBestWhichIsKeptUnderItsOwnKey) {
@@ -58,6 +60,12 @@ TEST_F(RaceResultTest, ALossShowsTheRivalsTimeAndHowFarThePlayerCame) {
     EXPECT_EQ(0u, text.find("Rival 1.5")) << text;
     EXPECT_NE(std::string::npos, text.find("you at ")) << text;
     EXPECT_TRUE(Stored().empty()) << "a loss sets no best";
+
+    Frames(30);
+    PlayerReachesGoal();  // the cars race on behind the screen
+    Frames(1);
+    EXPECT_EQ("Rival 1.50 s - you 0.52 s behind", Result().LoseText->text);
+    EXPECT_TRUE(Stored().empty()) << "crossing second is no win";
 }
 
 }  // namespace
