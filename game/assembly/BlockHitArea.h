@@ -1,15 +1,15 @@
 #pragma once
 // A press anywhere on a block's stock slot is a press on the block: a slot is
 // about a thumb's size, the block's look in it far smaller. The hit area is an
-// object of the stock layout, fixed over the block's slot, with a collider of
-// the slot's size; it hands each pointer event to its block. Its collider takes
-// presses only while the block shows its stock look: a switch on that look turns
-// it on and off with it, so a block on the grid is pressed on its cells alone,
-// and a block sliding back over other blocks does not bring its slot along. The
-// press itself stays with the hit area when the block changes look under it.
+// object of the stock layout, fixed just behind the block's slot (a press on the
+// block itself reaches the block first), with a collider of the slot's size. A
+// press on it goes to its block while the block shows its
+// stock look, and the rest of that press with it; a press on an empty slot
+// goes nowhere, as before. The collider stays in the world all the time:
+// switching it in and out as blocks come and go would cost the physics world
+// allocations in the middle of a race.
 
 #include "engine/math/Math.h"
-#include "engine/physics/Collider.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Transform.h"
@@ -30,19 +30,11 @@ public:
     static void Fit(Block2D& block, Engine::Transform& slots, Engine::Vec2 slotSize);
 
     Engine::Ref<Block2D> block;
-};
-
-// On a block's stock look: the hit area's collider is on while the look is.
-class StockLookSwitch final : public Engine::Component {
-public:
-    Engine::Ref<Engine::Collider> area;  // the hit area's collider
-
-protected:
-    void OnEnable() override { Set(true); }
-    void OnDisable() override { Set(false); }
+    // The block a press here goes to: its block while it shows the stock look.
+    Block2D* Taker() const;
 
 private:
-    void Set(bool on);
+    bool pressed_ = false;  // this press went to the block
 };
 
 }  // namespace Fennel

@@ -30,7 +30,7 @@ bool IsOnScreen(Engine::Vec2 p) {
 
 Block2D* BlockPressedAt(Engine::SceneObject* target) {
     if (!target) return nullptr;
-    if (BlockHitArea* area = target->GetComponent<BlockHitArea>()) return area->block.Get();
+    if (const BlockHitArea* area = target->GetComponent<BlockHitArea>()) return area->Taker();
     return target->GetComponent<Block2D>();
 }
 

@@ -27,7 +27,8 @@ bool IsOnScreen(Engine::Vec2 pixel);
 // press), or its anchor when it has none.
 Engine::Vec3 GrabPoint(const Block2D& block);
 // The block that a press reaching `target` (what the pointer's ray found) takes:
-// the block itself or the hit area over its stock slot; null for anything else.
+// the block itself, or the block the hit area over its stock slot hands the press
+// to; null for anything else (an empty slot among them).
 Block2D* BlockPressedAt(Engine::SceneObject* target);
 // Where the finger that pressed `block` at its grab point must be for the
 // block's anchor to follow onto `world` (the block keeps its offset to the finger).

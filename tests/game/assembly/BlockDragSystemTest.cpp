@@ -73,6 +73,8 @@ TEST_F(BlockDragSystemTest, APressAnywhereOnItsStockSlotTakesABlockAndOnTheGridO
                                                                    slots.LossyScale());
     ASSERT_GT(glm::distance(OnScreen(corner), Middle(driver)), 30.0f) << "the press is off the look";
     EXPECT_EQ(&driver, BlockAt(OnScreen(corner)));
+    EXPECT_EQ(&driver.Object(), session->Driver().pointers.TargetAt(session->GetScene(), Middle(driver)))
+        << "on the block itself the block is in front of its slot's area";
 
     finger = OnScreen(corner);
     grip = finger - OnScreen(driver.GetTransform().Position());
