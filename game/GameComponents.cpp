@@ -21,6 +21,7 @@
 #include "game/flow/ProgressBar.h"
 #include "game/flow/RaceHint.h"
 #include "game/flow/RaceResult.h"
+#include "game/flow/RivalPointer.h"
 
 namespace Fennel {
 namespace {
@@ -58,6 +59,7 @@ void RegisterFlowComponents(Engine::ComponentRegistry& registry) {
     registry.Register<PlayerMarker>("PlayerMarker");
     registry.Register<RaceResult>("RaceResult");
     registry.Register<RaceHint>("RaceHint");
+    registry.Register<RivalPointer>("RivalPointer");
 }
 
 }  // namespace
