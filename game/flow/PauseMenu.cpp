@@ -1,22 +1,18 @@
 #include "game/flow/PauseMenu.h"
 
-#include "core/MainUI.h"
 #include "core/Singleton.h"
 #include "engine/input/Input.h"
 #include "engine/platform/AppLifecycle.h"
 #include "engine/time/Time.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiText.h"
+#include "game/flow/GameScreens.h"
 #include "game/flow/PlayerSettings.h"
 
 namespace Fennel {
 namespace {
 
 using Click = Engine::Delegate<void()>;
-
-bool Shown(const Engine::Ref<Engine::SceneObject>& o) {
-    return o && o->IsActiveInHierarchy();
-}
 
 bool PauseKeyDown() {
     return Engine::Input::GetKeyDown(Engine::Key::Escape) || Engine::Input::GetKeyDown(Engine::Key::P) ||
@@ -82,8 +78,7 @@ void PauseMenu::OnDestroy() {
 }
 
 bool PauseMenu::Offered() const {
-    MainUI* ui = Singleton::Entities().GetSingleton<MainUI>();
-    return ui && (Shown(ui->StartUI) || Shown(ui->RaceUI));
+    return GameScreens::BuildOrRaceShown();
 }
 
 void PauseMenu::Show() {

@@ -1,8 +1,8 @@
 #include "game/flow/RaceHint.h"
 
-#include "core/MainUI.h"
 #include "core/Singleton.h"
 #include "engine/time/Time.h"
+#include "game/flow/GameScreens.h"
 #include "game/flow/SaveData.h"
 
 namespace Fennel {
@@ -31,9 +31,7 @@ void RaceHint::Hide() {
 void RaceHint::Update() {
     if (left_ <= 0.0f) return;
     left_ -= Engine::Time::Delta();
-    const MainUI* ui = Singleton::Entities().GetSingleton<MainUI>();
-    const bool racing = ui && ui->RaceUI && ui->RaceUI->IsActiveInHierarchy();
-    if (left_ <= 0.0f || !racing) Hide();
+    if (left_ <= 0.0f || !GameScreens::RaceShown()) Hide();
 }
 
 }  // namespace Fennel
