@@ -22,6 +22,7 @@
 #include "game/flow/RaceHint.h"
 #include "game/flow/RaceResult.h"
 #include "game/flow/RivalPointer.h"
+#include "game/flow/SplitView.h"
 
 namespace Fennel {
 namespace {
@@ -60,6 +61,7 @@ void RegisterFlowComponents(Engine::ComponentRegistry& registry) {
     registry.Register<RaceResult>("RaceResult");
     registry.Register<RaceHint>("RaceHint");
     registry.Register<RivalPointer>("RivalPointer");
+    registry.Register<SplitView>("SplitView");
 }
 
 }  // namespace

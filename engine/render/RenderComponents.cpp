@@ -1,5 +1,6 @@
 #include "engine/render/RenderComponents.h"
 
+#include "engine/render/AspectCamera.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/LineStrip.h"
@@ -12,6 +13,7 @@ namespace Engine {
 
 void RegisterRenderComponents(ComponentRegistry& registry) {
     registry.Register<Camera>("Camera");
+    registry.Register<AspectCamera>("AspectCamera");
     registry.Register<DirectionalLight>("DirectionalLight");
     registry.Register<MeshRenderer>("MeshRenderer").AlsoAs<MeshRenderer, Renderable>();
     registry.Register<ParticleEffect>("ParticleEffect").AlsoAs<ParticleEffect, Renderable>();

@@ -4,7 +4,7 @@ namespace Engine {
 
 class ComponentRegistry;
 
-// Registers Camera, MeshRenderer, DirectionalLight, ParticleEffect, TrailEffect
+// Registers Camera, AspectCamera, MeshRenderer, DirectionalLight, ParticleEffect, TrailEffect
 // and LineStrip under those names, with all their data fields.
 void RegisterRenderComponents(ComponentRegistry& registry);
 

@@ -1,5 +1,6 @@
 #include "engine/ui/CanvasScaler.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Engine {
@@ -9,6 +10,7 @@ float CanvasScaler::ScaleFor(Vec2 screen) const {
     if (!(referenceResolution.x > 0.0f && referenceResolution.y > 0.0f)) return 1.0f;
     float logWidth = std::log2(screen.x / referenceResolution.x);
     float logHeight = std::log2(screen.y / referenceResolution.y);
+    if (screenMatchMode == UiScreenMatch::Expand) return std::exp2(std::min(logWidth, logHeight));
     float match = Clamp01(matchWidthOrHeight);
     return std::exp2(logWidth + (logHeight - logWidth) * match);
 }

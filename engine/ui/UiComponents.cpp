@@ -4,6 +4,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/UiAspectRect.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiImage.h"
 #include "engine/ui/UiRawImage.h"
@@ -18,6 +19,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     registry.Register<CanvasScaler>("CanvasScaler");
     registry.Register<CanvasGroup>("CanvasGroup");
     registry.Register<UiRect>("UiRect");
+    registry.Register<UiAspectRect>("UiAspectRect");
     registry.Register<UiRectMask>("UiRectMask");
     registry.Register<UiImage>("UiImage").AlsoAs<UiImage, UiGraphic>();
     registry.Register<UiRawImage>("UiRawImage").AlsoAs<UiRawImage, UiGraphic>();

@@ -1,3 +1,4 @@
+#include "engine/render/AspectCamera.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "tests/support/SceneFixture.h"
@@ -70,6 +71,36 @@ TEST_F(ProjectionTest, ScreenPixelsStartAtTheBottomLeftAndTheWorldIsLeftHanded) 
         cam.RayFromScreen(Vec2(360, 1280)).direction.y / cam.RayFromScreen(Vec2(360, 1280)).direction.z,
         1e-4f)
         << "the field of view is vertical";
+}
+
+TEST_F(ProjectionTest, AspectCameraSwitchesWithTheScreenShapeAndGivesBackWhenDisabled) {
+    Engine::SceneObject& o = Make("camera");
+    Camera& cam = o.AddComponent<Camera>();
+    cam.projection = Engine::Projection::Orthographic;
+    cam.orthographicSize = 6.4f;
+    auto& wide = o.AddComponent<Engine::AspectCamera>();
+    wide.minAspect = 1.4f;
+    wide.viewportSize = Vec2(0.5f, 1.0f);
+    wide.orthographicSize = 5.0f;
+    Frames(1);
+    EXPECT_EQ(Vec2(1.0f), cam.viewportSize) << "portrait keeps the camera's own";
+
+    Engine::Screen::SetSize(1400, 1000);  // exactly at the threshold: wide
+    Frames(1);
+    EXPECT_EQ(Vec2(0.5f, 1.0f), cam.viewportSize);
+    EXPECT_EQ(5.0f, cam.orthographicSize);
+    EXPECT_EQ(Engine::Vec4(0, 0, 700, 1000), cam.PixelRect());
+
+    wide.SetEnabled(false);
+    EXPECT_EQ(Vec2(1.0f), cam.viewportSize) << "disabled, the camera has its own again";
+    EXPECT_EQ(6.4f, cam.orthographicSize);
+    wide.SetEnabled(true);
+    EXPECT_EQ(5.0f, cam.orthographicSize);
+
+    Engine::Screen::SetSize(1000, 1000);
+    Frames(1);
+    EXPECT_EQ(Vec2(1.0f), cam.viewportSize);
+    EXPECT_EQ(6.4f, cam.orthographicSize);
 }
 
 }  // namespace

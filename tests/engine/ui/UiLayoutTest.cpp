@@ -1,5 +1,6 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/PointerDispatcher.h"
+#include "engine/ui/UiAspectRect.h"
 #include "engine/ui/UiTree.h"
 #include "tests/engine/ui/UiFixture.h"
 
@@ -74,6 +75,49 @@ TEST_F(UiLayoutTest, RectsFollowAnchorsOffsetsAndTheScaler) {
         EXPECT_NEAR(c.expectMax.x, b.max.x, 1e-3f);
         EXPECT_NEAR(c.expectMax.y, b.max.y, 1e-3f);
         EXPECT_NEAR(b.Width() / canvas.ScaleFactor(), r.Rect().Width(), 1e-3f) << "Rect() is in canvas units";
+    }
+}
+
+TEST_F(UiLayoutTest, ExpandFitsTheWholeReferenceOnEveryShape) {
+    struct Case {
+        Engine::Vec2i screen;
+        float scale;  // reference 720x760
+    } cases[] = {
+        {{720, 1280}, 1.0f}, {{1080, 2400}, 1.5f}, {{1280, 720}, 720.0f / 760.0f}, {{1520, 760}, 1.0f}};
+    for (const Case& c : cases) {
+        Engine::Screen::SetSize(c.screen.x, c.screen.y);
+        Engine::Canvas& canvas = MakeCanvas("canvas");
+        auto& scaler = *canvas.GetComponent<Engine::CanvasScaler>();
+        scaler.referenceResolution = Vec2(720, 760);
+        scaler.screenMatchMode = Engine::UiScreenMatch::Expand;
+        EXPECT_NEAR(c.scale, canvas.ScaleFactor(), 1e-5f) << c.screen.x << "x" << c.screen.y;
+        EXPECT_GE(canvas.Size().x, 720.0f - 1e-3f);
+        EXPECT_GE(canvas.Size().y, 760.0f - 1e-3f);
+    }
+}
+
+TEST_F(UiLayoutTest, AnAspectRectMovesItsElementOnWideScreensAndBack) {
+    Engine::Canvas& canvas = MakeCanvas("canvas");
+    Engine::SceneObject& o = Make("panel", &canvas.GetTransform());
+    UiRect& r = o.AddComponent<UiRect>();
+    r.SetAnchors(Vec2(0.5f, 0.3f), Vec2(0.5f, 0.3f));
+    r.SetSizeDelta(Vec2(200, 100));
+    auto& wide = o.AddComponent<Engine::UiAspectRect>();
+    wide.minAspect = 1.0f;
+    wide.anchorMin = wide.anchorMax = Vec2(0.5f, 0.5f);
+    wide.sizeDelta = Vec2(300, 120);
+    Run(1);
+    EXPECT_EQ(Vec2(0.5f, 0.3f), r.AnchorMin()) << "a portrait screen keeps the element's own place";
+
+    for (int round = 0; round < 2; ++round) {
+        Engine::Screen::SetSize(1280, 1280);
+        Run(1);
+        EXPECT_EQ(Vec2(0.5f, 0.5f), r.AnchorMin());
+        EXPECT_EQ(Vec2(300, 120), r.SizeDelta());
+        Engine::Screen::SetSize(720, 1280);
+        Run(1);
+        EXPECT_EQ(Vec2(0.5f, 0.3f), r.AnchorMax());
+        EXPECT_EQ(Vec2(200, 100), r.SizeDelta()) << "back where it was, round " << round;
     }
 }
 
