@@ -6,12 +6,16 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/ParticleEffect.h"
+#include "engine/scene/SceneObject.h"
+#include "engine/time/Time.h"
 #include "game/assembly/GridUtility.h"
 #include "game/data/AssembleData.h"
 #include "game/data/Block2D.h"
 #include "game/data/Car.h"
 #include "game/data/CarSettings.h"
 #include "game/data/Parts.h"
+
+#include <algorithm>
 
 namespace Fennel {
 namespace {
@@ -70,6 +74,8 @@ void CarCrashSystem::CarWreck(Car& car) {
     // storage kept between wrecks; a wreck inside this one works in its own.
     std::vector<Engine::Ref<Block2D>> blocks = std::move(wreckBlocks_);
     blocks.assign(data.assembled2d.begin(), data.assembled2d.end());
+    DebrisList debris;
+    debris.reserve(blocks.size());
     for (const auto& ref : blocks) {
         Block2D* block = ref.Get();
         if (!block) continue;
@@ -78,6 +84,7 @@ void CarCrashSystem::CarWreck(Car& car) {
             if (Engine::RigidBody* rb = Engine::RigidBody::AddTo(*model)) {
                 rb->AddForce(Engine::Random::OnUnitSphere() * force, Engine::ForceMode::Impulse);
                 data.CrashedBlocks.push_back(block);
+                debris.push_back({block, rb});
             }
         }
         Singleton::Events().ReturnBlockToStock.Invoke(block, kWreckReturnTime);
@@ -90,6 +97,33 @@ void CarCrashSystem::CarWreck(Car& car) {
     }
     for (const auto& jet : car.Jets) {
         if (jet && jet->JetParticle) jet->JetParticle->Stop();
+    }
+    if (!debris.empty()) car.StartRoutine(ClearDebris(&car, std::move(debris)));
+}
+
+Engine::Routine CarCrashSystem::ClearDebris(Car* car, DebrisList debris) {
+    co_await Engine::Wait(kDebrisRestTime);
+    // Only parts still lying from this wreck: a placement on the car since has
+    // hidden them and emptied the list, and a later wreck gave them new bodies.
+    auto lying = [car](const Debris& d) {
+        const auto& crashed = car->AssembleData->CrashedBlocks;
+        return d.block && d.body && std::find(crashed.begin(), crashed.end(), d.block) != crashed.end();
+    };
+    for (Debris& d : debris) {
+        if (!lying(d)) continue;
+        d.body->SetKinematic(true);
+        d.restedAt = d.body->GetTransform().Position();
+    }
+    for (float t = 0.0f; t < kDebrisSinkTime;) {
+        co_await Engine::NextFrame();
+        t = std::min(kDebrisSinkTime, t + Engine::Time::Delta());
+        const Engine::Vec3 down(0.0f, kDebrisSinkDepth * t / kDebrisSinkTime, 0.0f);
+        for (const Debris& d : debris) {
+            if (lying(d)) d.body->GetTransform().SetPosition(d.restedAt - down);
+        }
+    }
+    for (const Debris& d : debris) {
+        if (lying(d)) d.body->Object().SetActive(false);
     }
 }
 

@@ -1,3 +1,5 @@
+#include "engine/time/FrameClock.h"
+#include "game/vehicle/CarCrashSystem.h"
 #include "tests/game/vehicle/VehicleFixture.h"
 
 #include <algorithm>
@@ -112,7 +114,6 @@ TEST_F(CarCrashTest, AHeadOnHitWrecksWhenThePushOrTheForwardVelocityIsTooFast) {
         for (Block2D* b : blocks[i]) {
             Engine::SceneObject& part = *b->Block3DInstance;
             ASSERT_NE(nullptr, part.GetComponent<Engine::RigidBody>());
-            EXPECT_TRUE(part.ActiveSelf()) << "debris stays in the scene";
             flown += glm::length(part.GetTransform().Position() - HungAt(car, *b)) > 0.3f ? 1 : 0;
         }
         EXPECT_GE(flown, 3);
@@ -286,6 +287,55 @@ TEST_F(CarCrashTest, TheNextPlacementHidesTheDebrisAndTheRebuiltCarDrivesAgain) 
         EXPECT_EQ(nullptr, part.GetComponent<Engine::RigidBody>()) << "its loose body is gone";
         EXPECT_NEAR(0.0f, glm::length(part.GetTransform().Position() - HungAt(car, *b)), 0.01f)
             << "it rides along";
+    }
+}
+
+TEST_F(CarCrashTest, ThrownOffPartsComeToRestSinkOutOfSightAndComeBackWhenPlaced) {
+    Ground("Ground", {0.0f, 0.0f, 10.0f}, {10.0f, 1.0f, 60.0f});
+    Car& car = MakeCar("car", {0.0f, kRideHeight, 0.0f}, {"DB", "ww"}, true);
+    Wall(0.0f);
+    LoadLevel();
+    std::vector<Block2D*> blocks;
+    for (const auto& b : car.AssembleData->assembled2d) {
+        blocks.push_back(b.Get());
+    }
+    StartRace();
+    while (car.IsMoving && Engine::Time::FrameCount() < 500) {
+        Steps(1);
+    }
+    ASSERT_TRUE(Wrecked(car));
+    auto bodyOf = [](Block2D* b) { return b->Block3DInstance->GetComponent<Engine::RigidBody>(); };
+    const int rest = int(CarCrashSystem::kDebrisRestTime / Engine::FrameClock::kFixedStep);
+    const int sink = int(CarCrashSystem::kDebrisSinkTime / Engine::FrameClock::kFixedStep);
+    Steps(rest - 2);
+    for (Block2D* b : blocks) {
+        ASSERT_NE(nullptr, bodyOf(b));
+        EXPECT_FALSE(bodyOf(b)->IsKinematic()) << "loose for a while";
+    }
+    Steps(3 + sink / 2);
+    std::vector<Vec3> half;
+    for (Block2D* b : blocks) {
+        EXPECT_TRUE(bodyOf(b)->IsKinematic()) << "then at rest";
+        EXPECT_TRUE(b->Block3DInstance->ActiveSelf()) << "and sinking";
+        half.push_back(b->Block3DInstance->GetTransform().Position());
+    }
+    Steps(1);
+    EXPECT_LT(blocks[0]->Block3DInstance->GetTransform().Position().y, half[0].y);
+    Steps(sink);
+    for (Block2D* b : blocks) {
+        EXPECT_FALSE(b->Block3DInstance->ActiveSelf()) << "gone from the track";
+    }
+    EXPECT_EQ(blocks.size(), car.AssembleData->CrashedBlocks.size()) << "the rules' list is untouched";
+
+    for (Block2D* b : blocks) {
+        Place(car, *b, GridUtility::CanvasPosToNearestCell(b->GetTransform().Position()));
+    }
+    EXPECT_TRUE(car.IsMoving);
+    Steps(30);
+    for (Block2D* b : blocks) {
+        EXPECT_TRUE(b->Block3DInstance->ActiveSelf());
+        EXPECT_NEAR(0.0f, glm::length(b->Block3DInstance->GetTransform().Position() - HungAt(car, *b)), 0.01f)
+            << "back on the car";
     }
 }
 
