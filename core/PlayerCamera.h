@@ -17,6 +17,7 @@ public:
     Engine::Ref<Engine::Camera> Camera;  // the camera on the same object, set at creation
     Engine::Vec3 InitialPosition{0.0f};  // world position at creation
     Engine::Quat InitialRotation{1.0f, 0.0f, 0.0f, 0.0f};  // world rotation at creation
+    float pulledIn = 0.0f;  // how far the camera is drawn toward the car to keep ground out; 0 at each load
 
     template <class V>
     void Fields(V&) {}

@@ -71,17 +71,24 @@ void UiRect::ApplyLayoutTree() {
     ApplyLayoutBelow(GetTransform());
 }
 
-void UiRect::ApplyChain() {
-    std::vector<UiRect*> chain;
-    for (SceneObject* o = &Object(); o != nullptr; o = o->Parent()) {
-        if (Canvas* c = o->GetComponent<Canvas>()) {
-            c->PlaceOnScreen();
-            break;
-        }
-        if (UiRect* r = o->GetComponent<UiRect>()) chain.push_back(r);
+namespace {
+
+// The rects from the canvas down to `o`, outermost first; no list, so nothing
+// is allocated however often a rect is measured.
+void ApplyDownTo(SceneObject* o) {
+    if (o == nullptr) return;
+    if (Canvas* c = o->GetComponent<Canvas>()) {
+        c->PlaceOnScreen();
+        return;
     }
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        (*it)->ApplyLayout();
+    ApplyDownTo(o->Parent());
+    if (UiRect* r = o->GetComponent<UiRect>()) r->ApplyLayout();
+}
+
+}  // namespace
+
+void UiRect::ApplyChain() {
+    ApplyDownTo(&Object());
 }
 
 Vec2 UiRect::AnchoredPosition() {

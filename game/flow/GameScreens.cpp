@@ -34,16 +34,30 @@ Engine::Camera* PlayerView() {
     return nullptr;
 }
 
-bool InView(const Engine::Camera& camera, Engine::Vec3 s) {
+Engine::UiBox OpenView(const Engine::Camera& camera, Engine::SceneObject& area) {
     const Engine::Vec4 view = camera.PixelRect();
-    return s.z > 0.0f && s.x >= view.x && s.x <= view.x + view.z && s.y >= view.y && s.y <= view.y + view.w;
+    Engine::UiBox open{{view.x, view.y}, {view.x + view.z, view.y + view.w}};
+    if (Engine::UiRect* rect = area.GetComponent<Engine::UiRect>()) {
+        const Engine::UiBox box = rect->ScreenBox();
+        open.min = glm::max(open.min, box.min);
+        open.max = glm::max(open.min, glm::min(open.max, box.max));
+    }
+    return open;
+}
+
+bool InView(const Engine::Camera& camera, Engine::SceneObject& area, Engine::Vec3 s) {
+    return s.z > 0.0f && OpenView(camera, area).Contains({s.x, s.y});
 }
 
 void PinAt(Engine::SceneObject& object, Engine::Vec2 pixel) {
     Engine::UiRect* rect = object.GetComponent<Engine::UiRect>();
     if (!rect) return;
-    const Engine::Vec2 at(pixel.x / float(Engine::Screen::Width()),
-                          pixel.y / float(Engine::Screen::Height()));
+    // Anchors are fractions of the parent's rectangle: the screen when it has none.
+    Engine::UiBox parent{{0.0f, 0.0f}, {float(Engine::Screen::Width()), float(Engine::Screen::Height())}};
+    Engine::SceneObject* up = object.Parent();
+    if (Engine::UiRect* p = up ? up->GetComponent<Engine::UiRect>() : nullptr) parent = p->ScreenBox();
+    const Engine::Vec2 size = glm::max(parent.Size(), Engine::Vec2(1.0f));
+    const Engine::Vec2 at = (pixel - parent.min) / size;
     rect->SetAnchors(at, at);
     rect->SetAnchoredPosition(Engine::Vec2(0.0f));
 }

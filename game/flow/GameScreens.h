@@ -4,6 +4,7 @@
 // a UI object to a pixel of the screen.
 
 #include "engine/math/Math.h"
+#include "engine/ui/UiRect.h"
 
 namespace Engine {
 class Camera;
@@ -17,8 +18,11 @@ bool BuildOrRaceShown();
 bool RaceShown();
 // The camera of the player's 3D view: the first active one of a PlayerCamera; null when none.
 Engine::Camera* PlayerView();
-// Whether a projected point (pixels, and its distance in front of the camera) lies in the camera's view.
-bool InView(const Engine::Camera& camera, Engine::Vec3 projected);
+// The part of the camera's view the UI leaves open: the view cut to the UI
+// rectangle of `area` (the screen above the build panel, say); pixels.
+Engine::UiBox OpenView(const Engine::Camera& camera, Engine::SceneObject& area);
+// Whether a projected point (pixels, and its distance in front of the camera) lies in that open part.
+bool InView(const Engine::Camera& camera, Engine::SceneObject& area, Engine::Vec3 projected);
 // Puts `object`'s UI rectangle, by its pivot, on `pixel` ((0, 0) bottom left).
 void PinAt(Engine::SceneObject& object, Engine::Vec2 pixel);
 

@@ -11,7 +11,7 @@ namespace Fennel {
 namespace {
 
 // Where the tag goes on the screen, in pixels; false when it should not show.
-bool TagPoint(float lift, Engine::Vec2& pixel) {
+bool TagPoint(Engine::SceneObject& area, float lift, Engine::Vec2& pixel) {
     EntityManager& entities = Singleton::Entities();
     Player* player = entities.GetSingleton<Player>();
     Car* car = player ? player->car.Get() : nullptr;
@@ -21,7 +21,7 @@ bool TagPoint(float lift, Engine::Vec2& pixel) {
     const Engine::Vec3 up = level ? level->Up() : Engine::Vec3(0.0f, 1.0f, 0.0f);
     const Engine::Vec3 s = camera->ProjectToScreen(car->GetTransform().Position() + up * lift);
     pixel = {s.x, s.y};
-    return GameScreens::InView(*camera, s);
+    return GameScreens::InView(*camera, area, s);
 }
 
 }  // namespace
@@ -29,7 +29,7 @@ bool TagPoint(float lift, Engine::Vec2& pixel) {
 void PlayerMarker::LateUpdate() {
     if (!Tag) return;
     Engine::Vec2 pixel(0.0f);
-    const bool show = TagPoint(Lift, pixel);
+    const bool show = TagPoint(Object(), Lift, pixel);
     if (Tag->ActiveSelf() != show) Tag->SetActive(show);
     if (show) GameScreens::PinAt(*Tag, pixel);
 }

@@ -2,7 +2,9 @@
 // A tag over the player's car ("YOU"), so the two cars cannot be mistaken for
 // each other: it follows the car's place on the screen through the player's
 // camera while the build or race screen is up, and hides when the car is out of
-// the 3D view or behind the camera. A look of the game's own, beside the rules.
+// the open part of the 3D view (the view within this object's UI rectangle, so
+// not under the build panel) or behind the camera. A look of the game's own,
+// beside the rules.
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"

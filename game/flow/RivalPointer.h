@@ -1,8 +1,9 @@
 #pragma once
 // A pointer at the edge of the 3D view toward the rival's car while the car is
 // out of sight during the race ("RIVAL >" on the right, "< RIVAL" on the
-// left), so a player always knows whether the rival is ahead or behind. A look
-// of the game's own, beside the rules.
+// left), so a player always knows whether the rival is ahead or behind. The
+// view counts only within this object's UI rectangle, which leaves the race
+// header and the build panel out. A look of the game's own, beside the rules.
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"

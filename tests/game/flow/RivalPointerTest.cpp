@@ -36,6 +36,15 @@ TEST_F(RivalPointerTest, ARivalOutOfSightIsPointedAtFromTheEdgeOfTheView) {
     EXPECT_TRUE(left || right) << "at an edge of the view, x " << at.x;
     EXPECT_EQ(right ? "RIVAL >" : "< RIVAL", pointer.Label->text);
     EXPECT_TRUE(at.y >= view.y && at.y <= view.y + view.w) << "inside the view";
+    EXPECT_GT(at.y, view.y + view.w * 0.5f) << "above the build panel, which covers the lower half";
+    EXPECT_LT(at.y, view.y + view.w - 150.0f) << "below the race header";
+
+    // Under the build panel the rival is out of sight too.
+    const Engine::Vec3 under = camera->RayFromScreen({view.x + view.z * 0.5f, view.w * 0.2f}).origin;
+    const Engine::Vec3 down = camera->RayFromScreen({view.x + view.z * 0.5f, view.w * 0.2f}).direction;
+    rival.SetPosition(under + down * 12.0f);
+    Frames(1);
+    EXPECT_TRUE(pointer.Tag->IsActiveInHierarchy()) << "hidden by the panel";
 
     rival.SetPosition(start);
     Frames(1);
