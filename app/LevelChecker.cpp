@@ -12,6 +12,7 @@
 #include "game/data/Block2D.h"
 #include "game/data/Canvas3D.h"
 #include "game/data/NPC.h"
+#include "game/data/PartInfo.h"
 #include "game/data/Parts.h"
 #include "game/data/PickupBlock.h"
 
@@ -307,6 +308,14 @@ std::vector<std::string> Checker::Run() {
     for (Level* l : levels) {
         if (!l->RotationPivot || !l->goalLine || !l->carAtStartPos) {
             Fail(Where(*l), "the level needs its RotationPivot, goalLine and carAtStartPos");
+        }
+        for (size_t i = 0; i < l->Needs.size(); ++i) {
+            if (!PartInfo::TypeNamed(l->Needs[i])) {
+                Fail(Where(*l) + "/Needs/" + std::to_string(i),
+                     "'" + l->Needs[i] +
+                         "' is not a block type (Normal, Wing, SmallWheel, LargeWheel, Jet, "
+                         "Minifig, Ship, Caterpillar, PropellarUp, PropellarFront, Glider)");
+            }
         }
     }
     CheckVariants();

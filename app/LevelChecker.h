@@ -3,7 +3,8 @@
 // the grid fit it and do not overlap, on every canvas variant; the opponent's
 // script places its blocks inside the grid, free of overlap, and removes only
 // blocks it added; every block's 3D part carries the component its type needs;
-// the level names its pivot, goal line and start car.
+// the level names its pivot, goal line and start car, and only block types
+// among the parts it needs.
 
 #include <filesystem>
 #include <string>

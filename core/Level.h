@@ -8,6 +8,8 @@
 #include "engine/scene/Transform.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace Fennel {
 
@@ -20,6 +22,8 @@ public:
     Engine::Ref<Engine::Transform> goalLine;       // a point on the goal line
     float GoalDistance = 0.0f;                     // scene units, computed at creation
     Engine::Ref<Car> carAtStartPos;                // the player's car at its start position
+    // Block types a car needs to win here ("Glider"), for the lose screen; the game's own, optional.
+    std::vector<std::string> Needs;
 
     Engine::Vec3 Forward() const { return Pivot().Forward(); }
     Engine::Vec3 Up() const { return Pivot().Up(); }
@@ -31,6 +35,7 @@ public:
         v("RotationPivot", RotationPivot);
         v("goalLine", goalLine);
         v("carAtStartPos", carAtStartPos);
+        v("Needs", Needs);
     }
 
 protected:

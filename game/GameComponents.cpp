@@ -6,6 +6,7 @@
 #include "game/assembly/Grid3DLayout.h"
 #include "game/assembly/MaterialChanger.h"
 #include "game/assembly/NpcCommandRecorder.h"
+#include "game/assembly/PartGuide.h"
 #include "game/data/AssembleData.h"
 #include "game/data/AssemblyGrid.h"
 #include "game/data/Block2D.h"
@@ -61,6 +62,7 @@ void RegisterFlowComponents(Engine::ComponentRegistry& registry) {
     registry.Register<RaceResult>("RaceResult");
     registry.Register<RaceHint>("RaceHint");
     registry.Register<RivalPointer>("RivalPointer");
+    registry.Register<PartGuide>("PartGuide");
     registry.Register<SplitView>("SplitView");
 }
 

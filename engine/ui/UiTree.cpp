@@ -62,9 +62,11 @@ void UiTree::Collect(Canvas& canvas, std::vector<UiElement>& out) {
 }
 
 UiGraphic* UiTree::Raycast(const Scene& scene, Vec2 screen) {
-    std::vector<Canvas*> canvases;
+    // Kept between calls, so a pointer query every frame allocates nothing once warm;
+    // the game runs on one thread and a query never starts another.
+    static std::vector<Canvas*> canvases;
+    static std::vector<UiElement> elements;
     Canvas::AllInDrawOrder(scene, canvases);
-    std::vector<UiElement> elements;
     for (auto c = canvases.rbegin(); c != canvases.rend(); ++c) {
         Collect(**c, elements);
         for (auto e = elements.rbegin(); e != elements.rend(); ++e) {

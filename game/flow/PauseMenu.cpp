@@ -6,7 +6,7 @@
 #include "engine/time/Time.h"
 #include "engine/ui/UiButton.h"
 #include "engine/ui/UiText.h"
-#include "game/flow/GameScreens.h"
+#include "game/data/GameScreens.h"
 #include "game/flow/PlayerSettings.h"
 
 namespace Fennel {

@@ -5,7 +5,7 @@
 #include "core/Singleton.h"
 #include "engine/render/Camera.h"
 #include "game/data/Car.h"
-#include "game/flow/GameScreens.h"
+#include "game/data/GameScreens.h"
 
 namespace Fennel {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "core/Singleton.h"
 #include "engine/time/Time.h"
-#include "game/flow/GameScreens.h"
+#include "game/data/GameScreens.h"
 #include "game/flow/SaveData.h"
 
 namespace Fennel {

@@ -9,6 +9,7 @@
 #include "engine/ui/UiText.h"
 #include "game/data/Car.h"
 #include "game/data/NPC.h"
+#include "game/data/PartInfo.h"
 #include "game/flow/ProgressBar.h"
 
 #include <cmath>
@@ -46,6 +47,7 @@ std::string RaceResult::BestKey(int32_t levelId) {
 }
 
 void RaceResult::OnCreate() {
+    if (LoseHint) generalHint_ = LoseHint->text;
     GameEvent& e = Singleton::Events();
     e.RaceStart.AddListener<&RaceResult::OnRaceStart>(this);
     e.OnHitGoalLine.AddListener<&RaceResult::OnGoal>(this);
@@ -103,6 +105,11 @@ void RaceResult::Show() {
         const std::string you =
             second_ ? "you " + Seconds(*second_ - first_) + " behind" : "you at " + Percent(ui->ProgressBar);
         LoseText->SetText("Rival " + Seconds(first_) + " - " + you);
+    }
+    if (!playerFirst_ && LoseHint) {
+        const Level* level = Singleton::Entities().GetSingleton<Level>();
+        const std::string needs = level ? PartInfo::NeedsText(level->Needs) : "";
+        LoseHint->SetText(needs.empty() ? generalHint_ : needs);
     }
 }
 

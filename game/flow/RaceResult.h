@@ -6,6 +6,7 @@
 // the player store under a key of its own per level ("Best.<level ID>", in
 // milliseconds; never inside the save record). Times are game time from the
 // race start, so the slow motion while dragging counts as the race saw it.
+// A loss on a level that names the parts it needs (Level.Needs) says so.
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Fields.h"
@@ -27,11 +28,13 @@ class RaceResult final : public Engine::Component {
 public:
     Engine::Ref<Engine::UiText> WinText;   // on the win screen
     Engine::Ref<Engine::UiText> LoseText;  // on the lose screen
+    Engine::Ref<Engine::UiText> LoseHint;  // the lose screen's advice: what the level needs, when it says
 
     template <class V>
     void Fields(V& v) {
         v("WinText", WinText);
         v("LoseText", LoseText);
+        v("LoseHint", LoseHint);
     }
 
     // The key of a level's best time.
@@ -53,6 +56,7 @@ private:
     double first_ = 0.0;            // seconds from the start to the first car's crossing
     std::optional<double> second_;  // the same for the other car, once it crosses
     std::string best_;              // the best-time line of a win
+    std::string generalHint_;       // LoseHint's own text, for levels that name no parts
 };
 
 }  // namespace Fennel

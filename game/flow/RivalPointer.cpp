@@ -4,8 +4,8 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/UiText.h"
 #include "game/data/Car.h"
+#include "game/data/GameScreens.h"
 #include "game/data/NPC.h"
-#include "game/flow/GameScreens.h"
 
 #include <algorithm>
 

@@ -44,7 +44,7 @@ const BrokenFile kBrokenFiles[] = {
     {"BlockBadCells", "/objects/0/components/0/cells/0: expected [x, y] with two integers"},
     {"UnknownField",
      "/objects/0/overrides/0/fields/Speed: unknown field 'Speed' (fields: ID, RotationPivot, goalLine, "
-     "carAtStartPos)"},
+     "carAtStartPos, Needs)"},
     {"UnknownComponent", "/objects/0/components/0/type: unknown component type 'NoSuchType'"},
     // References and templates that name nothing, or themselves.
     {"ReferenceToNothing",
@@ -70,6 +70,7 @@ const BrokenFile kBrokenFiles[] = {
     {"OverlappingBlocks", "/objects/0: block 'Body' at (2, 2) overlaps block 'Driver' in cell (2, 2)"},
     {"RemovalOfNothing", "/objects/0/commands/1: removes the block of command 7, which is not an add"},
     {"WheelWithoutWheel", "/objects/0: block 'Wheel': its 3D part 'parts/Body' needs a Wheel on its root"},
+    {"NeedsNoSuchPart", "/objects/0/Needs/1: 'Rocket' is not a block type"},
     // A level's stored solution: the steps autoplay plays.
     {"BadSolution.solution", "/weak/1/fly: unknown step 'fly'"},
 };

@@ -68,5 +68,21 @@ TEST_F(RaceResultTest, ALossShowsTheRivalsTimeAndHowFarThePlayerCame) {
     EXPECT_TRUE(Stored().empty()) << "crossing second is no win";
 }
 
+TEST_F(RaceResultTest, ALossSaysWhatTheLevelNeedsWhereItSays) {
+    struct Case {
+        int won;
+        const char* hint;
+    } cases[] = {{3, "This track needs treads!"},
+                 {7, "This track needs a jet and a forward propeller!"},
+                 {0, "Try another build!"}};
+    for (const Case& c : cases) {
+        session.reset();
+        BootShipped(c.won);
+        Race(30, false);
+        ASSERT_TRUE(Shown(Get<MainUI>()->LoseUI));
+        EXPECT_EQ(c.hint, Result().LoseHint->text) << "level " << c.won + 1;
+    }
+}
+
 }  // namespace
 }  // namespace Fennel::Test

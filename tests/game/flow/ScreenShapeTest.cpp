@@ -6,7 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/UiButton.h"
-#include "game/flow/GameScreens.h"
+#include "game/data/GameScreens.h"
 #include "game/flow/PauseMenu.h"
 
 #include "tests/game/flow/FlowFixture.h"

@@ -1,4 +1,4 @@
-#include "game/flow/GameScreens.h"
+#include "game/data/GameScreens.h"
 
 #include "core/MainUI.h"
 #include "core/PlayerCamera.h"
