@@ -7,6 +7,7 @@
 #include "game/assembly/MaterialChanger.h"
 #include "game/assembly/NpcCommandRecorder.h"
 #include "game/assembly/PartGuide.h"
+#include "game/assembly/TutorialHand.h"
 #include "game/data/AssembleData.h"
 #include "game/data/AssemblyGrid.h"
 #include "game/data/Block2D.h"
@@ -63,6 +64,7 @@ void RegisterFlowComponents(Engine::ComponentRegistry& registry) {
     registry.Register<RaceHint>("RaceHint");
     registry.Register<RivalPointer>("RivalPointer");
     registry.Register<PartGuide>("PartGuide");
+    registry.Register<TutorialHand>("TutorialHand");
     registry.Register<SplitView>("SplitView");
 }
 
