@@ -1,6 +1,7 @@
 #include "engine/render/Screen.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Engine {
 namespace {
@@ -9,6 +10,7 @@ struct ScreenState {
     int width = 720;
     int height = 1280;
     Vec4 safeArea{0.0f, 0.0f, 720.0f, 1280.0f};
+    float renderScale = 1.0f;
 };
 
 ScreenState& State() {
@@ -30,6 +32,13 @@ Vec4 Screen::SafeArea() {
 }
 void Screen::SetSafeArea(Vec4 area) {
     State().safeArea = area;
+}
+
+float Screen::RenderScale() {
+    return State().renderScale;
+}
+void Screen::SetRenderScale(float scale) {
+    State().renderScale = std::isfinite(scale) ? std::clamp(scale, 0.25f, 1.0f) : 1.0f;
 }
 
 void Screen::SetSize(int width, int height) {

@@ -23,7 +23,12 @@ public:
     static Vec4 SafeArea();
     static void SetSafeArea(Vec4 area);
 
-    // Back to 720x1280 portrait.
+    // The share of the screen's resolution the 3D view is drawn at, 0.25 to 1
+    // (the UI is always drawn at full resolution): a setting for slower devices.
+    static float RenderScale();
+    static void SetRenderScale(float scale);
+
+    // Back to 720x1280 portrait at full resolution.
     static void Reset();
 };
 

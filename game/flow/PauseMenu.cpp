@@ -9,6 +9,8 @@
 #include "game/data/GameScreens.h"
 #include "game/flow/PlayerSettings.h"
 
+#include <string>
+
 namespace Fennel {
 namespace {
 
@@ -28,11 +30,13 @@ void PauseMenu::OnCreate() {
     if (QuitButton) QuitButton->AddListener(Click::Bind<&PauseMenu::Quit>(this));
     if (SettingsButton) SettingsButton->AddListener(Click::Bind<&PauseMenu::OpenSettings>(this));
     if (VibrationButton) VibrationButton->AddListener(Click::Bind<&PauseMenu::ToggleVibration>(this));
+    if (QualityButton) QualityButton->AddListener(Click::Bind<&PauseMenu::NextQuality>(this));
     if (ResetButton) ResetButton->AddListener(Click::Bind<&PauseMenu::AskReset>(this));
     if (BackButton) BackButton->AddListener(Click::Bind<&PauseMenu::CloseSettings>(this));
     if (ConfirmYes) ConfirmYes->AddListener(Click::Bind<&PauseMenu::ConfirmReset>(this));
     if (ConfirmNo) ConfirmNo->AddListener(Click::Bind<&PauseMenu::CancelReset>(this));
     if (Menu) Menu->SetActive(false);
+    PlayerSettings::ApplyRenderQuality();  // as the player left it
 }
 
 void PauseMenu::ShowPage(const Engine::Ref<Engine::SceneObject>& page) {
@@ -46,14 +50,28 @@ void PauseMenu::ShowVibration() {
         VibrationLabel->SetText(PlayerSettings::Vibration() ? "VIBRATION: ON" : "VIBRATION: OFF");
 }
 
-void PauseMenu::OpenSettings() {
+void PauseMenu::ShowSettings() {
     ShowVibration();
+    if (QualityLabel)
+        QualityLabel->SetText(std::string("QUALITY: ") +
+                              PlayerSettings::QualityName(PlayerSettings::RenderQuality()));
+}
+
+void PauseMenu::OpenSettings() {
+    ShowSettings();
     ShowPage(SettingsPanel);
 }
 
 void PauseMenu::ToggleVibration() {
     PlayerSettings::SetVibration(!PlayerSettings::Vibration());
     ShowVibration();
+}
+
+void PauseMenu::NextQuality() {
+    using Q = PlayerSettings::Quality;
+    const Q now = PlayerSettings::RenderQuality();
+    PlayerSettings::SetRenderQuality(now == Q::High ? Q::Medium : now == Q::Medium ? Q::Low : Q::High);
+    ShowSettings();
 }
 
 void PauseMenu::AskReset() {

@@ -34,6 +34,8 @@ public:
     Engine::Ref<Engine::SceneObject> SettingsPanel;
     Engine::Ref<Engine::UiButton> VibrationButton;
     Engine::Ref<Engine::UiText> VibrationLabel;
+    Engine::Ref<Engine::UiButton> QualityButton;  // high, medium, low, high, ...
+    Engine::Ref<Engine::UiText> QualityLabel;
     Engine::Ref<Engine::UiButton> ResetButton;
     Engine::Ref<Engine::UiButton> BackButton;
     Engine::Ref<Engine::SceneObject> ConfirmPanel;  // "reset?" before the progress goes
@@ -52,6 +54,8 @@ public:
         v("SettingsPanel", SettingsPanel);
         v("VibrationButton", VibrationButton);
         v("VibrationLabel", VibrationLabel);
+        v("QualityButton", QualityButton);
+        v("QualityLabel", QualityLabel);
         v("ResetButton", ResetButton);
         v("BackButton", BackButton);
         v("ConfirmPanel", ConfirmPanel);
@@ -67,6 +71,7 @@ public:
     void Quit();
     void OpenSettings();
     void ToggleVibration();
+    void NextQuality();
     void AskReset();
     void ConfirmReset();
     void CancelReset();
@@ -83,6 +88,7 @@ private:
     // Shows one page of the menu: the pause page, the settings or the question.
     void ShowPage(const Engine::Ref<Engine::SceneObject>& page);
     void ShowVibration();
+    void ShowSettings();
 
     bool paused_ = false;
 };

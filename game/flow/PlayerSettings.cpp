@@ -1,6 +1,7 @@
 #include "game/flow/PlayerSettings.h"
 
 #include "core/Singleton.h"
+#include "engine/render/Screen.h"
 #include "engine/store/PlayerStore.h"
 #include "engine/util/Context.h"
 #include "game/flow/SaveData.h"
@@ -12,7 +13,27 @@ namespace {
 
 struct Cache {
     std::optional<bool> vibration;
+    std::optional<Quality> quality;
 };
+
+struct QualityRow {
+    Quality quality;
+    const char* stored;
+    const char* shown;
+    float scale;
+};
+constexpr QualityRow kQualities[] = {
+    {Quality::High, "high", "HIGH", 1.0f},
+    {Quality::Medium, "medium", "MEDIUM", 0.75f},
+    {Quality::Low, "low", "LOW", 0.5f},
+};
+
+const QualityRow& RowOf(Quality q) {
+    for (const QualityRow& r : kQualities) {
+        if (r.quality == q) return r;
+    }
+    return kQualities[0];
+}
 
 Cache& Cached() {
     return Engine::Context::Get<Cache>();
@@ -29,6 +50,32 @@ bool Vibration() {
 void SetVibration(bool on) {
     Cached().vibration = on;
     Engine::PlayerStore::Active().SetString(kVibrationKey, on ? "on" : "off");
+}
+
+Quality RenderQuality() {
+    Cache& c = Cached();
+    if (!c.quality) {
+        const std::string stored = Engine::PlayerStore::Active().GetString(kQualityKey, "high");
+        c.quality = Quality::High;
+        for (const QualityRow& r : kQualities) {
+            if (stored == r.stored) c.quality = r.quality;
+        }
+    }
+    return *c.quality;
+}
+
+void SetRenderQuality(Quality quality) {
+    Cached().quality = quality;
+    Engine::PlayerStore::Active().SetString(kQualityKey, RowOf(quality).stored);
+    ApplyRenderQuality();
+}
+
+const char* QualityName(Quality quality) {
+    return RowOf(quality).shown;
+}
+
+void ApplyRenderQuality() {
+    Engine::Screen::SetRenderScale(RowOf(RenderQuality()).scale);
 }
 
 void ResetProgress() {

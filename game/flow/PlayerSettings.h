@@ -8,10 +8,20 @@
 namespace Fennel::PlayerSettings {
 
 inline const std::string kVibrationKey = "Settings.Vibration";  // "on" or "off"
+inline const std::string kQualityKey = "Settings.Quality";      // "high", "medium" or "low"
 
 // Vibration is on unless the player turned it off.
 bool Vibration();
 void SetVibration(bool on);
+
+// How sharp the 3D view is drawn: at full, three quarters or half the screen's
+// resolution (the UI is always sharp). High unless the player chose otherwise.
+enum class Quality { High, Medium, Low };
+Quality RenderQuality();
+void SetRenderQuality(Quality quality);
+const char* QualityName(Quality quality);  // "HIGH", "MEDIUM", "LOW"
+// Gives the screen the stored quality's resolution (at start-up).
+void ApplyRenderQuality();
 
 // Forgets every level won: the save record starts again from the first level,
 // which the caller then loads (the retry channel reloads the level chosen last).

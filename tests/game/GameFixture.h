@@ -29,7 +29,7 @@ class GameFixture : public ::testing::Test {
 protected:
     GameFixture() {
         Engine::Log::SetStderrEnabled(false);
-        Engine::Screen::SetSize(720, 1280);
+        Engine::Screen::Reset();  // full size and resolution, whatever a test before left
         Engine::TemplateLibrary::Global().SetContentRoot(FENNEL_GAME_TEST_DATA_DIR);
     }
     ~GameFixture() override {

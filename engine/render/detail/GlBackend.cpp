@@ -251,7 +251,8 @@ void GlBackend::Render(Scene& scene, const OverlayBatch* overlay) {
     DebugDraw::CollectFromScene(scene);
     std::vector<Camera*> cameras;
     Camera::AllInOrder(scene, cameras);
-    target_ = UseMultisampleTarget() ? multisampleFramebuffer_.Id() : 0;
+    const bool scaled = UseScaledTarget();
+    target_ = scaled ? scaledFramebuffer_.Id() : UseMultisampleTarget() ? multisampleFramebuffer_.Id() : 0;
     glBindFramebuffer(GL_FRAMEBUFFER, target_);
     bool cleared = ClearScreen(cameras);
     LightSetup light = Light(scene);
@@ -269,8 +270,9 @@ void GlBackend::Render(Scene& scene, const OverlayBatch* overlay) {
     }
     queue_ = nullptr;
     DebugDraw::Clear();
+    if (scaled) Upscale();
     if (overlay != nullptr && !overlay->Empty()) DrawOverlay(*overlay);
-    if (target_ != 0) Resolve();
+    if (target_ != 0 && !scaled) Resolve();
     glBindVertexArray(0);
     EvictUnused();
     Gl::Check("GlRenderer::Render");
@@ -282,7 +284,7 @@ void GlBackend::Render(Scene& scene, const OverlayBatch* overlay) {
 // the shadow pass in between keeps it from merging two.
 bool GlBackend::ClearScreen(const std::vector<Camera*>& cameras) {
     glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, Screen::Width(), Screen::Height());
+    Viewport(0, 0, Screen::Width(), Screen::Height());
     glDepthMask(GL_TRUE);
     bool whole = false;
     Rgba colour{0.0f, 0.0f, 0.0f, 1.0f};
@@ -354,9 +356,9 @@ void GlBackend::DrawCamera(const Camera& camera, const LightSetup& light, bool c
     Vec4 r = camera.PixelRect();
     auto x = static_cast<GLint>(std::lround(r.x)), y = static_cast<GLint>(std::lround(r.y));
     auto w = static_cast<GLsizei>(std::lround(r.z)), h = static_cast<GLsizei>(std::lround(r.w));
-    glViewport(x, y, w, h);
+    Viewport(x, y, w, h);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(x, y, w, h);
+    Scissor(x, y, w, h);
     glDepthMask(GL_TRUE);
     const ClearMode clear =
         cleared ? ClearMode::Nothing : camera.clear;  // Nothing: the screen's clear did it
@@ -369,7 +371,7 @@ void GlBackend::DrawCamera(const Camera& camera, const LightSetup& light, bool c
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     PixelBox drawn = Trimmed({x, y, x + w, y + h}, covers_);
-    glScissor(drawn.x0, drawn.y0, std::max(0, drawn.x1 - drawn.x0), std::max(0, drawn.y1 - drawn.y0));
+    Scissor(drawn.x0, drawn.y0, std::max(0, drawn.x1 - drawn.x0), std::max(0, drawn.y1 - drawn.y0));
 
     Mat4 viewProjection = camera.ViewProjection();
     glUseProgram(meshProgram_.Id());
@@ -501,6 +503,65 @@ bool GlBackend::UseMultisampleTarget() {
     multisampleHeight_ = h;
     resolveChecked_ = false;
     return true;
+}
+
+bool GlBackend::UseScaledTarget() {
+    scale_ = Vec2(1.0f);
+    const float s = Screen::RenderScale();
+    if (!(s < 1.0f) || scaledFailed_) return false;
+    const int sw = Screen::Width(), sh = Screen::Height();
+    const int w = std::max(1, static_cast<int>(std::lround(float(sw) * s)));
+    const int h = std::max(1, static_cast<int>(std::lround(float(sh) * s)));
+    if (!scaledFramebuffer_ || w != scaledWidth_ || h != scaledHeight_) {
+        scaledColour_ = Gl::MakeRenderbuffer();
+        glBindRenderbuffer(GL_RENDERBUFFER, scaledColour_.Id());
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        scaledDepth_ = Gl::MakeRenderbuffer();
+        glBindRenderbuffer(GL_RENDERBUFFER, scaledDepth_.Id());
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        scaledFramebuffer_ = Gl::MakeFramebuffer();
+        glBindFramebuffer(GL_FRAMEBUFFER, scaledFramebuffer_.Id());
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scaledColour_.Id());
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scaledDepth_.Id());
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!complete || glGetError() != GL_NO_ERROR) {
+            Log::Warning(
+                "the 3D view is drawn at full resolution: the driver has no target for a smaller one");
+            scaledFailed_ = true;
+            scaledFramebuffer_ = {};
+            return false;
+        }
+        scaledWidth_ = w;
+        scaledHeight_ = h;
+    }
+    scale_ = Vec2(float(w) / float(sw), float(h) / float(sh));
+    return true;
+}
+
+void GlBackend::Upscale() {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scaledFramebuffer_.Id());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, scaledWidth_, scaledHeight_, 0, 0, Screen::Width(), Screen::Height(),
+                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    scale_ = Vec2(1.0f);
+}
+
+void GlBackend::Viewport(int x, int y, int w, int h) const {
+    const int x0 = static_cast<int>(std::lround(float(x) * scale_.x));
+    const int y0 = static_cast<int>(std::lround(float(y) * scale_.y));
+    glViewport(x0, y0, static_cast<int>(std::lround(float(x + w) * scale_.x)) - x0,
+               static_cast<int>(std::lround(float(y + h) * scale_.y)) - y0);
+}
+
+void GlBackend::Scissor(int x, int y, int w, int h) const {
+    const int x0 = static_cast<int>(std::lround(float(x) * scale_.x));
+    const int y0 = static_cast<int>(std::lround(float(y) * scale_.y));
+    glScissor(x0, y0, static_cast<int>(std::lround(float(x + w) * scale_.x)) - x0,
+              static_cast<int>(std::lround(float(y + h) * scale_.y)) - y0);
 }
 
 void GlBackend::Resolve() {

@@ -97,6 +97,20 @@ private:
     Gl::Framebuffer multisampleFramebuffer_;
     Gl::Renderbuffer multisampleColour_, multisampleDepth_;
     int multisampleWidth_ = 0, multisampleHeight_ = 0;
+    // Below full resolution (Screen::RenderScale) the 3D view is drawn into a
+    // target of its own, then stretched over the window under the UI, which is
+    // always drawn at full resolution. Without antialiasing: a scaled-down view
+    // is the cheap setting.
+    bool UseScaledTarget();
+    void Upscale();
+    // A viewport or scissor box in screen pixels, on the target being drawn.
+    void Viewport(int x, int y, int w, int h) const;
+    void Scissor(int x, int y, int w, int h) const;
+    Vec2 scale_{1.0f};  // target pixels per screen pixel this frame
+    bool scaledFailed_ = false;
+    Gl::Framebuffer scaledFramebuffer_;
+    Gl::Renderbuffer scaledColour_, scaledDepth_;
+    int scaledWidth_ = 0, scaledHeight_ = 0;
     int shadowMapAllocated_ = 0;
 
     std::unordered_map<uint64_t, GpuMesh> meshes_;

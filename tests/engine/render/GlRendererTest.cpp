@@ -136,6 +136,35 @@ TEST_F(GlRendererTest, EdgesAreAntialiasedFromTheSecondFrame) {
     EXPECT_GT(blended(Draw()), 10) << "the second frame, through the multisampled target";
 }
 
+// Below full resolution the 3D view comes from a smaller target, stretched over
+// the window (so its edges blend, on the very first frame), while the UI is
+// drawn at full resolution over it (its edges stay hard).
+TEST_F(GlRendererTest, AScaledDownViewIsStretchedOverTheWindowUnderASharpUi) {
+    AddCamera(Vec2(0.0f), Vec2(1.0f));
+    Demo::AddMesh(scene, "slab", Engine::MeshKind::Quad, Engine::Vec3(6, 6, 1), Engine::Vec3(2, 0, 10),
+                  Engine::Rgba{0.0f, 1.0f, 0.0f, 1.0f}, nullptr,
+                  Engine::AngleAxis(25.0f, Engine::Axis::Forward))
+        .GetComponent<Engine::MeshRenderer>()
+        ->material.lit = false;
+    Engine::OverlayBatch batch;
+    const Vec2 uvs[4] = {Vec2(0, 1), Vec2(0, 0), Vec2(1, 0), Vec2(1, 1)};
+    const Vec2 strip[4] = {Vec2(0, 0), Vec2(0, 20), Vec2(kWidth, 20), Vec2(kWidth, 0)};
+    batch.AddQuad(strip, uvs, Engine::Vec4(1.0f), nullptr, {});
+    Engine::Screen::SetRenderScale(0.5f);
+    const Image img = Draw(&batch);
+    int blended = 0, hardUi = 0;
+    for (int y = 0; y < img.height; ++y) {
+        for (int x = 0; x < img.width; ++x) {
+            const int g = Channel(img, x, y, 1);
+            if (y < kHeight - 20) blended += g > 110 && g < 245;
+            if (y >= kHeight - 20) hardUi += Channel(img, x, y, 0) == 255 && g == 255;
+        }
+    }
+    EXPECT_GT(blended, 10) << "the slab's edges, stretched from half the resolution";
+    EXPECT_EQ(kWidth * 20, hardUi) << "the UI strip, every pixel its own white";
+    EXPECT_EQ(255, Channel(img, kWidth / 2, kHeight / 2 - 10, 1)) << "the slab where it was";
+}
+
 // A white image with soft alpha goes up as one channel, and so does an image
 // kept as coverage only; an image that differs in one texel far from the drawn
 // part goes up in full colour. Drawn over the same background, all give the

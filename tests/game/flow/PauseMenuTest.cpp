@@ -4,6 +4,7 @@
 #include "core/MainUI.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/AppLifecycle.h"
+#include "engine/render/Screen.h"
 #include "engine/store/PlayerStore.h"
 #include "engine/time/Time.h"
 #include "engine/ui/UiButton.h"
@@ -112,7 +113,7 @@ TEST_F(PauseMenuTest, RetryRestartsTheLevelAndQuitAsksTheApplicationToEndBothUnp
         << "nothing half-done is saved: the record is the last the rules saved";
 }
 
-TEST_F(PauseMenuTest, VibrationTurnedOffStaysOffAfterARestartUnderItsOwnKey) {
+TEST_F(PauseMenuTest, SettingsChangedStayAfterARestartUnderKeysOfTheirOwn) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "fennel-pause-settings";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
@@ -133,8 +134,16 @@ TEST_F(PauseMenuTest, VibrationTurnedOffStaysOffAfterARestartUnderItsOwnKey) {
     CommonFennelHC::VibrationController::ResetCounters();
     Events().Vibrate.Invoke(CommonFennelHC::VibrationType::Tiny);
     EXPECT_EQ(0u, CommonFennelHC::VibrationController::RequestCount()) << "off means no vibration";
+    EXPECT_EQ("QUALITY: HIGH", Menu().QualityLabel->text);
+    TapButton(Menu().QualityButton);
+    TapButton(Menu().QualityButton);
+    EXPECT_EQ("QUALITY: LOW", Menu().QualityLabel->text);
+    EXPECT_EQ(0.5f, Engine::Screen::RenderScale()) << "the 3D view at half the resolution at once";
 
+    Engine::Screen::SetRenderScale(1.0f);
     boot();
+    EXPECT_EQ(0.5f, Engine::Screen::RenderScale()) << "and again after the restart";
+    EXPECT_EQ("low", Engine::PlayerStore::Active().GetString(PlayerSettings::kQualityKey));
     EXPECT_EQ("off", Engine::PlayerStore::Active().GetString(PlayerSettings::kVibrationKey));
     EXPECT_EQ(std::string::npos, StoredRecord().find("Vibration")) << "the save record keeps its own format";
     Events().Vibrate.Invoke(CommonFennelHC::VibrationType::Tiny);
@@ -142,6 +151,9 @@ TEST_F(PauseMenuTest, VibrationTurnedOffStaysOffAfterARestartUnderItsOwnKey) {
     TapButton(Menu().PauseButton);
     TapButton(Menu().SettingsButton);
     EXPECT_EQ("VIBRATION: OFF", Menu().VibrationLabel->text);
+    TapButton(Menu().QualityButton);
+    EXPECT_EQ("QUALITY: HIGH", Menu().QualityLabel->text) << "round to the top";
+    EXPECT_EQ(1.0f, Engine::Screen::RenderScale());
     session.reset();
     std::filesystem::remove_all(dir);
 }
