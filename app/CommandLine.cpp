@@ -49,6 +49,8 @@ const std::vector<Option>& Table() {
          }},
         {"--screenshot", "FILE", "write the last frame as a PNG (offscreen when headless)", "a file path",
          [](Options& o, const std::string& v) { return NotEmpty(o.screenshot, v); }},
+        {"--audio-out", "FILE", "write the run's mixed sound as a WAV file (in step with its frames)",
+         "a file path", [](Options& o, const std::string& v) { return NotEmpty(o.audioOut, v); }},
         {"--size", "WxH", "window or screen size in pixels (default 720x1280)",
          "WIDTHxHEIGHT in pixels (16 to 8192)",
          [](Options& o, const std::string& v) {
@@ -135,7 +137,7 @@ const Option* Find(const std::string& arg) {
 std::string Usage() {
     std::string text =
         "usage: fennel [--headless] [--frames N] [--seed S] [--frame-delta SECONDS] [--store FILE]\n"
-        "              [--screenshot OUT.png] [--size WIDTHxHEIGHT]\n"
+        "              [--screenshot OUT.png] [--audio-out OUT.wav] [--size WIDTHxHEIGHT]\n"
         "       fennel --validate [FILE...]\n"
         "       fennel --headless --script FILE.json [--report OUT.json] [--screenshot OUT.png]\n"
         "       fennel --headless --autoplay [--report OUT.json]\n"

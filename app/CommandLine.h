@@ -16,6 +16,7 @@ struct Options {
     std::string store;               // player store file; empty: the default place
     std::string content;             // the scene data folder; empty: the game's own
     std::string screenshot;          // write the last frame here as a PNG
+    std::string audioOut;            // write the mixed sound of the run here as a WAV
     int width = 720;                 // window or screen pixels
     int height = 1280;
     bool validate = false;                   // check scene data instead of playing

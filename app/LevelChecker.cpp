@@ -6,6 +6,7 @@
 #include "core/Main.h"
 #include "core/MainUI.h"
 #include "core/PlayerBlocksParent.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/Template.h"
 #include "game/data/AssemblyGrid.h"
@@ -410,6 +411,13 @@ std::vector<std::string> ValidateLevelFile(const std::string& file) {
 
 FileCheck ValidateContentFile(const std::filesystem::path& file, bool named) {
     const std::string ext = Lower(file.extension().string());
+    // The sounds' recipes are tools/make-sounds' input; the game reads only the WAV files.
+    if (file.filename() == "recipes.json" && file.parent_path().filename() == "sounds") return {false, {}};
+    if (ext == ".wav") {
+        std::string error;
+        if (Engine::AudioClip::LoadWav(file.string(), error)) return {true, {}};
+        return {true, {file.string() + ": " + error}};
+    }
     if (ext == ".json" || (named && ext != ".png" && ext != ".jpg" && ext != ".jpeg" && ext != ".ttf")) {
         if (!EndsWith(file.string(), ".solution.json") && IsSpriteDescription(file)) {
             return {true, Engine::CheckSpriteSheetFile(file)};

@@ -27,7 +27,7 @@ std::vector<std::string> ValidateLevelFile(const std::string& file);
 
 // One file of any kind the game reads: scene data as above, a sprite description
 // (a JSON file under ui/, or one with a "texture") with its picture, a picture, a
-// font. `read` is false for files the game does not read (a licence text); a
+// font, a sound. `read` is false for files the game does not read (a licence text); a
 // file `named` by the user is read as scene data unless it is a picture or a font.
 struct FileCheck {
     bool read = false;

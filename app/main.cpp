@@ -113,6 +113,8 @@ int RunWindow(const Options& o) {
 
 int Run(const Options& o) {
     if (!o.content.empty()) Engine::TemplateLibrary::Global().SetContentRoot(o.content);
+    // Heard in a window; recorded in any run that asks.
+    Engine::Runtime::SetAudio({!o.headless && !o.gallery, o.audioOut});
     if (o.validate) return Validate(o);
     if (o.gallery) return Fennel::App::RunGallery(o.headless, o.screenshot, o.frames.value_or(0), o.page);
     if (!o.recordNpc.empty())

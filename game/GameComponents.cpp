@@ -18,6 +18,7 @@
 #include "game/data/Parts.h"
 #include "game/data/PickupBlock.h"
 #include "game/flow/AspectRatioLogger.h"
+#include "game/flow/GameSounds.h"
 #include "game/flow/PauseMenu.h"
 #include "game/flow/PlayerMarker.h"
 #include "game/flow/ProgressBar.h"
@@ -63,6 +64,7 @@ void RegisterFlowComponents(Engine::ComponentRegistry& registry) {
     registry.Register<RaceResult>("RaceResult");
     registry.Register<RaceHint>("RaceHint");
     registry.Register<RivalPointer>("RivalPointer");
+    registry.Register<GameSounds>("GameSounds");
     registry.Register<PartGuide>("PartGuide");
     registry.Register<TutorialHand>("TutorialHand");
     registry.Register<SplitView>("SplitView");

@@ -1,5 +1,6 @@
 #include "engine/runtime/FrameDriver.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/render/Renderer.h"
@@ -16,6 +17,7 @@ void FrameDriver::RunFrame(double realDelta) {
     Input::BeginFrame();
     pointers.Process(loop_.GetScene());
     loop_.RunFrame(realDelta);
+    Audio::Advance(realDelta);  // a recording keeps step with the frames
     ++frame_;
 }
 

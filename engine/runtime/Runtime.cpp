@@ -1,5 +1,6 @@
 #include "engine/runtime/Runtime.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/log/Log.h"
 #include "engine/math/Random.h"
 #include "engine/physics/Collider.h"
@@ -14,6 +15,11 @@ namespace Engine {
 namespace {
 
 constexpr float kPointerRayLength = 1000.0f;  // units
+
+AudioSettings& AudioChoice() {
+    static AudioSettings settings;
+    return settings;
+}
 
 // What a pointer's ray reaches in the world: the object of the nearest collider.
 SceneObject* PointerHit(const Ray& ray, uint32_t layerMask) {
@@ -35,12 +41,23 @@ Runtime::Runtime(RuntimeOptions options) {
     loop_.simulate = [this](float step) { physics_.Step(step); };
     driver_.pointers.worldQuery = &PointerHit;
     AppLifecycle::AddListener(Delegate<void(bool)>::Bind<&Runtime::OnApplicationPause>(this));
+    const AudioSettings& audio = AudioChoice();
+    Audio::Open({audio.device, !audio.recordTo.empty()});
+}
+
+void Runtime::SetAudio(AudioSettings settings) {
+    AudioChoice() = std::move(settings);
 }
 
 Runtime::~Runtime() {
     AppLifecycle::RemoveListener(Delegate<void(bool)>::Bind<&Runtime::OnApplicationPause>(this));
     // The store is this game's: closed with it, so the next game can open the same file.
     PlayerStore::SetActive(nullptr);
+    if (const std::string& file = AudioChoice().recordTo; !file.empty()) {
+        std::string error;
+        if (!Audio::WriteRecording(file, error)) Log::Error("audio out '" + file + "': " + error);
+    }
+    Audio::Close();
 }
 
 void Runtime::OnApplicationPause(bool paused) {

@@ -24,6 +24,14 @@ namespace Engine {
 
 class PlayerStore;
 
+// What a runtime does with sound: play it through the device, or mix it in
+// step with the frames and write it to a WAV file when the runtime ends; both
+// off, silent (tests and tools unless asked).
+struct AudioSettings {
+    bool device = false;
+    std::string recordTo;  // a WAV file; recording takes the place of the device
+};
+
 struct RuntimeOptions {
     uint64_t seed = 1;                   // of the shared random generator
     std::unique_ptr<PlayerStore> store;  // where progress is kept; null: in memory
@@ -38,6 +46,9 @@ public:
     ~Runtime();
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
+
+    // What every runtime made after this does with sound (the command line sets it once).
+    static void SetAudio(AudioSettings settings);
 
     // Loads the scene at a resource path ("Main.scene") into this runtime's
     // scene; false, logged, when it does not load.

@@ -9,6 +9,7 @@
 #include "game/data/GameScreens.h"
 #include "game/flow/PlayerSettings.h"
 
+#include <cmath>
 #include <string>
 
 namespace Fennel {
@@ -31,6 +32,8 @@ void PauseMenu::OnCreate() {
     if (SettingsButton) SettingsButton->AddListener(Click::Bind<&PauseMenu::OpenSettings>(this));
     if (VibrationButton) VibrationButton->AddListener(Click::Bind<&PauseMenu::ToggleVibration>(this));
     if (QualityButton) QualityButton->AddListener(Click::Bind<&PauseMenu::NextQuality>(this));
+    if (SoundButton) SoundButton->AddListener(Click::Bind<&PauseMenu::NextSoundVolume>(this));
+    if (MusicButton) MusicButton->AddListener(Click::Bind<&PauseMenu::NextMusicVolume>(this));
     if (ResetButton) ResetButton->AddListener(Click::Bind<&PauseMenu::AskReset>(this));
     if (BackButton) BackButton->AddListener(Click::Bind<&PauseMenu::CloseSettings>(this));
     if (ConfirmYes) ConfirmYes->AddListener(Click::Bind<&PauseMenu::ConfirmReset>(this));
@@ -52,6 +55,9 @@ void PauseMenu::ShowVibration() {
 
 void PauseMenu::ShowSettings() {
     ShowVibration();
+    auto percent = [](float v) { return std::to_string(int(std::lround(v * 100.0f))) + "%"; };
+    if (SoundLabel) SoundLabel->SetText("SOUND: " + percent(PlayerSettings::SoundVolume()));
+    if (MusicLabel) MusicLabel->SetText("MUSIC: " + percent(PlayerSettings::MusicVolume()));
     if (QualityLabel)
         QualityLabel->SetText(std::string("QUALITY: ") +
                               PlayerSettings::QualityName(PlayerSettings::RenderQuality()));
@@ -71,6 +77,16 @@ void PauseMenu::NextQuality() {
     using Q = PlayerSettings::Quality;
     const Q now = PlayerSettings::RenderQuality();
     PlayerSettings::SetRenderQuality(now == Q::High ? Q::Medium : now == Q::Medium ? Q::Low : Q::High);
+    ShowSettings();
+}
+
+void PauseMenu::NextSoundVolume() {
+    PlayerSettings::SetSoundVolume(PlayerSettings::NextVolumeStep(PlayerSettings::SoundVolume()));
+    ShowSettings();
+}
+
+void PauseMenu::NextMusicVolume() {
+    PlayerSettings::SetMusicVolume(PlayerSettings::NextVolumeStep(PlayerSettings::MusicVolume()));
     ShowSettings();
 }
 

@@ -32,6 +32,10 @@ public:
     Engine::Ref<Engine::SceneObject> PausePanel;  // the pause page of the menu
     Engine::Ref<Engine::UiButton> SettingsButton;
     Engine::Ref<Engine::SceneObject> SettingsPanel;
+    Engine::Ref<Engine::UiButton> SoundButton;  // 100%, 75%, ... 0%, 100%
+    Engine::Ref<Engine::UiText> SoundLabel;
+    Engine::Ref<Engine::UiButton> MusicButton;
+    Engine::Ref<Engine::UiText> MusicLabel;
     Engine::Ref<Engine::UiButton> VibrationButton;
     Engine::Ref<Engine::UiText> VibrationLabel;
     Engine::Ref<Engine::UiButton> QualityButton;  // high, medium, low, high, ...
@@ -52,6 +56,10 @@ public:
         v("PausePanel", PausePanel);
         v("SettingsButton", SettingsButton);
         v("SettingsPanel", SettingsPanel);
+        v("SoundButton", SoundButton);
+        v("SoundLabel", SoundLabel);
+        v("MusicButton", MusicButton);
+        v("MusicLabel", MusicLabel);
         v("VibrationButton", VibrationButton);
         v("VibrationLabel", VibrationLabel);
         v("QualityButton", QualityButton);
@@ -72,6 +80,8 @@ public:
     void OpenSettings();
     void ToggleVibration();
     void NextQuality();
+    void NextSoundVolume();
+    void NextMusicVolume();
     void AskReset();
     void ConfirmReset();
     void CancelReset();

@@ -6,6 +6,9 @@
 #include "engine/util/Context.h"
 #include "game/flow/SaveData.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <optional>
 
 namespace Fennel::PlayerSettings {
@@ -14,7 +17,24 @@ namespace {
 struct Cache {
     std::optional<bool> vibration;
     std::optional<Quality> quality;
+    std::optional<float> sound, music;
 };
+
+float ReadVolume(std::optional<float>& cached, const std::string& key) {
+    if (!cached) {
+        const std::string stored = Engine::PlayerStore::Active().GetString(key, "100");
+        char* end = nullptr;
+        const long percent = std::strtol(stored.c_str(), &end, 10);
+        cached = end != stored.c_str() && *end == '\0' ? float(std::clamp(percent, 0L, 100L)) / 100.0f : 1.0f;
+    }
+    return *cached;
+}
+
+void WriteVolume(std::optional<float>& cached, const std::string& key, float volume) {
+    const long percent = std::lround(std::clamp(volume, 0.0f, 1.0f) * 100.0f);
+    cached = float(percent) / 100.0f;
+    Engine::PlayerStore::Active().SetString(key, std::to_string(percent));
+}
 
 struct QualityRow {
     Quality quality;
@@ -50,6 +70,25 @@ bool Vibration() {
 void SetVibration(bool on) {
     Cached().vibration = on;
     Engine::PlayerStore::Active().SetString(kVibrationKey, on ? "on" : "off");
+}
+
+float SoundVolume() {
+    return ReadVolume(Cached().sound, kSoundKey);
+}
+float MusicVolume() {
+    return ReadVolume(Cached().music, kMusicKey);
+}
+void SetSoundVolume(float volume) {
+    WriteVolume(Cached().sound, kSoundKey, volume);
+}
+void SetMusicVolume(float volume) {
+    WriteVolume(Cached().music, kMusicKey, volume);
+}
+
+float NextVolumeStep(float volume) {
+    const long percent = std::lround(volume * 100.0f);
+    if (percent <= 0) return 1.0f;
+    return float(std::max(0L, (percent - 1) / 25 * 25)) / 100.0f;
 }
 
 Quality RenderQuality() {

@@ -9,10 +9,20 @@ namespace Fennel::PlayerSettings {
 
 inline const std::string kVibrationKey = "Settings.Vibration";  // "on" or "off"
 inline const std::string kQualityKey = "Settings.Quality";      // "high", "medium" or "low"
+inline const std::string kSoundKey = "Settings.SoundVolume";    // percent, "0" to "100"
+inline const std::string kMusicKey = "Settings.MusicVolume";    // percent, "0" to "100"
 
 // Vibration is on unless the player turned it off.
 bool Vibration();
 void SetVibration(bool on);
+
+// The effects' and the music's volume, 0 to 1; full unless the player chose otherwise.
+float SoundVolume();
+float MusicVolume();
+void SetSoundVolume(float volume);
+void SetMusicVolume(float volume);
+// The next step down of the volume buttons: 100, 75, 50, 25, 0, then 100 again (percent).
+float NextVolumeStep(float volume);
 
 // How sharp the 3D view is drawn: at full, three quarters or half the screen's
 // resolution (the UI is always sharp). High unless the player chose otherwise.
