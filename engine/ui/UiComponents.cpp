@@ -10,6 +10,7 @@
 #include "engine/ui/UiRawImage.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiRectMask.h"
+#include "engine/ui/UiSafeArea.h"
 #include "engine/ui/UiText.h"
 
 namespace Engine {
@@ -20,6 +21,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     registry.Register<CanvasGroup>("CanvasGroup");
     registry.Register<UiRect>("UiRect");
     registry.Register<UiAspectRect>("UiAspectRect");
+    registry.Register<UiSafeArea>("UiSafeArea");
     registry.Register<UiRectMask>("UiRectMask");
     registry.Register<UiImage>("UiImage").AlsoAs<UiImage, UiGraphic>();
     registry.Register<UiRawImage>("UiRawImage").AlsoAs<UiRawImage, UiGraphic>();

@@ -4,7 +4,7 @@ namespace Engine {
 
 class ComponentRegistry;
 
-// Registers Canvas, CanvasScaler, CanvasGroup, UiRect, UiAspectRect, UiRectMask, UiImage,
+// Registers Canvas, CanvasScaler, CanvasGroup, UiRect, UiAspectRect, UiSafeArea, UiRectMask, UiImage,
 // UiRawImage, UiText and UiButton under those names, with all their data fields.
 void RegisterUiComponents(ComponentRegistry& registry);
 

@@ -23,11 +23,15 @@ struct Shape {
 };
 constexpr Shape kShapes[] = {{720, 1280}, {1080, 2400}, {1280, 720}, {1920, 1080}, {1024, 1024}};
 
-class ScreenShapeTest : public FlowFixture, public ::testing::WithParamInterface<Shape> {
+class ShapeFixture : public FlowFixture {
+protected:
+    PauseMenu& Menu() { return *session->GetScene().FindObjectOfType<PauseMenu>(true); }
+};
+
+class ScreenShapeTest : public ShapeFixture, public ::testing::WithParamInterface<Shape> {
 protected:
     ScreenShapeTest() { Engine::Screen::SetSize(GetParam().width, GetParam().height); }
 
-    PauseMenu& Menu() { return *session->GetScene().FindObjectOfType<PauseMenu>(true); }
     // A density-independent pixel: a phone's short side is about 360 of them.
     float Dp() const { return float(std::min(GetParam().width, GetParam().height)) / 360.0f; }
 
@@ -121,6 +125,38 @@ INSTANTIATE_TEST_SUITE_P(Shapes, ScreenShapeTest, ::testing::ValuesIn(kShapes),
                              return std::to_string(info.param.width) + "x" +
                                     std::to_string(info.param.height);
                          });
+
+// A phone with a notch at the top and a bar at the bottom: every button stays
+// in the part of the screen they leave.
+using SafeAreaTest = ShapeFixture;
+
+TEST_F(SafeAreaTest, EveryButtonStaysInsideTheSafeArea) {
+    Engine::Screen::SetSize(1080, 2400);
+    const Engine::Vec4 safe(0.0f, 60.0f, 1080.0f, 2400.0f - 60.0f - 130.0f);
+    Engine::Screen::SetSafeArea(safe);
+    BootShipped();
+    auto expectInside = [&](const char* screen) {
+        SCOPED_TRACE(screen);
+        std::vector<Engine::UiButton*> buttons;
+        session->GetScene().FindObjectsOfType(buttons);
+        for (Engine::UiButton* button : buttons) {
+            if (!button->Object().IsActiveInHierarchy()) continue;
+            const Engine::UiBox box = Engine::UiRect::Of(button->Object()).ScreenBox();
+            EXPECT_GE(box.min.y, safe.y - 0.5f) << button->Object().Name();
+            EXPECT_LE(box.max.y, safe.y + safe.w + 0.5f) << button->Object().Name();
+        }
+    };
+    expectInside("build");
+    Tap(Engine::UiRect::Of(Menu().PauseButton->Object()));
+    ASSERT_TRUE(Menu().Paused()) << "the pause button answers a tap under the notch's edge";
+    expectInside("pause");
+    Tap(Engine::UiRect::Of(Menu().ResumeButton->Object()));
+    Tap(Engine::UiRect::Of(Get<MainUI>()->StartButton->Object()));
+    expectInside("race");
+    PlayerReachesGoal();
+    Frames(1);
+    expectInside("win");
+}
 
 }  // namespace
 }  // namespace Fennel::Test
