@@ -134,6 +134,12 @@ TEST_F(PauseMenuTest, SettingsChangedStayAfterARestartUnderKeysOfTheirOwn) {
     CommonFennelHC::VibrationController::ResetCounters();
     Events().Vibrate.Invoke(CommonFennelHC::VibrationType::Tiny);
     EXPECT_EQ(0u, CommonFennelHC::VibrationController::RequestCount()) << "off means no vibration";
+    EXPECT_EQ("SOUND: 100%", Menu().SoundLabel->text);
+    TapButton(Menu().SoundButton);
+    EXPECT_EQ("SOUND: 75%", Menu().SoundLabel->text);
+    for (int i = 0; i < 4; ++i)
+        TapButton(Menu().MusicButton);
+    EXPECT_EQ("MUSIC: 0%", Menu().MusicLabel->text) << "100, 75, 50, 25, 0";
     EXPECT_EQ("QUALITY: HIGH", Menu().QualityLabel->text);
     TapButton(Menu().QualityButton);
     TapButton(Menu().QualityButton);
@@ -144,6 +150,8 @@ TEST_F(PauseMenuTest, SettingsChangedStayAfterARestartUnderKeysOfTheirOwn) {
     boot();
     EXPECT_EQ(0.5f, Engine::Screen::RenderScale()) << "and again after the restart";
     EXPECT_EQ("low", Engine::PlayerStore::Active().GetString(PlayerSettings::kQualityKey));
+    EXPECT_EQ("75", Engine::PlayerStore::Active().GetString(PlayerSettings::kSoundKey));
+    EXPECT_EQ(0.0f, PlayerSettings::MusicVolume());
     EXPECT_EQ("off", Engine::PlayerStore::Active().GetString(PlayerSettings::kVibrationKey));
     EXPECT_EQ(std::string::npos, StoredRecord().find("Vibration")) << "the save record keeps its own format";
     Events().Vibrate.Invoke(CommonFennelHC::VibrationType::Tiny);
@@ -151,6 +159,9 @@ TEST_F(PauseMenuTest, SettingsChangedStayAfterARestartUnderKeysOfTheirOwn) {
     TapButton(Menu().PauseButton);
     TapButton(Menu().SettingsButton);
     EXPECT_EQ("VIBRATION: OFF", Menu().VibrationLabel->text);
+    EXPECT_EQ("SOUND: 75%", Menu().SoundLabel->text);
+    TapButton(Menu().MusicButton);
+    EXPECT_EQ("MUSIC: 100%", Menu().MusicLabel->text) << "round to the top";
     TapButton(Menu().QualityButton);
     EXPECT_EQ("QUALITY: HIGH", Menu().QualityLabel->text) << "round to the top";
     EXPECT_EQ(1.0f, Engine::Screen::RenderScale());
