@@ -78,6 +78,7 @@ void GameSounds::OnCreate() {
     e.OnBlockAdded.AddListener<&GameSounds::OnBlockAdded>(this);
     e.OnBlockRemoved.AddListener<&GameSounds::OnBlockRemoved>(this);
     e.ReturnBlockToStock.AddListener<&GameSounds::OnReturn>(this);
+    e.DestroyBlock.AddListener<&GameSounds::OnDestroyBlock>(this);
     e.SetEnableBlockOutline.AddListener<&GameSounds::OnOutline>(this);
     e.RaceStart.AddListener<&GameSounds::OnRaceStart>(this);
     e.OnCarHitCrashArea.AddListener<&GameSounds::OnCrash>(this);
@@ -99,6 +100,7 @@ void GameSounds::OnDestroy() {
     e.OnBlockAdded.RemoveListener<&GameSounds::OnBlockAdded>(this);
     e.OnBlockRemoved.RemoveListener<&GameSounds::OnBlockRemoved>(this);
     e.ReturnBlockToStock.RemoveListener<&GameSounds::OnReturn>(this);
+    e.DestroyBlock.RemoveListener<&GameSounds::OnDestroyBlock>(this);
     e.SetEnableBlockOutline.RemoveListener<&GameSounds::OnOutline>(this);
     e.RaceStart.RemoveListener<&GameSounds::OnRaceStart>(this);
     e.OnCarHitCrashArea.RemoveListener<&GameSounds::OnCrash>(this);
@@ -130,6 +132,12 @@ void GameSounds::OnBlockRemoved(Car* car, Block2D*) {
 
 void GameSounds::OnReturn(Block2D* block, float) {
     if (block && !block->isNpc) Effect("return", 0.6f, 1, false);
+}
+
+void GameSounds::OnDestroyBlock(Car* car, Block2D*) {
+    // A jet burnt out: a part gone from the car, softer for the rival.
+    const Player* player = Singleton::Entities().GetSingleton<Player>();
+    Effect("fall_off", player && player->car.Get() == car ? 0.8f : 0.8f * RivalLoudness);
 }
 
 void GameSounds::OnOutline(Block2D* block, bool enabled, bool isGreen) {

@@ -1,7 +1,7 @@
 #pragma once
 // The game's sound, its own addition beside the rules: effects on the rules'
-// channels (a block taken, snapped on, refused, sent back, falling off; the
-// start, a crash, a pickup, the win and the lose), a tap for every button, loops
+// channels (a block taken, snapped on, refused, sent back, falling off or burnt
+// out; the start, a crash, a pickup, the win and the lose), a tap for every button, loops
 // that follow each car (its engine by speed, the rival's quieter, rough road,
 // jets, propellers, gliding, a splash into water), calm music while building
 // and lively music while racing, ducked under crashes and jingles. It only
@@ -62,6 +62,7 @@ private:
     void OnBlockAdded(Car* car, Block2D* block);
     void OnBlockRemoved(Car* car, Block2D* block);
     void OnReturn(Block2D* block, float time);
+    void OnDestroyBlock(Car* car, Block2D* block);
     void OnOutline(Block2D* block, bool enabled, bool isGreen);
     void OnRaceStart();
     void OnCrash(Car* car, const Engine::Collision& collision);
