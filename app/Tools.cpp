@@ -11,6 +11,7 @@
 #include "engine/runtime/WindowHost.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/JsonInput.h"
+#include "engine/scene/JsonText.h"
 #include "engine/scene/Template.h"
 #include "engine/store/PlayerStore.h"
 #include "engine/time/Time.h"
@@ -79,6 +80,9 @@ struct RecorderRaceStart {
         std::copy(build.begin(), build.end(), npc->commands.begin());
         recorder->NextIndex = static_cast<int32_t>(build.size());
         recorder->IsStarted = true;
+        // The opponent stays where it is: its list is being written over, and
+        // replaying the new entries as they come would place blocks it does not have.
+        npc->StopAllRoutines();
     }
 };
 
@@ -335,10 +339,22 @@ int RunRecordNpc(const std::string& levelPath, const std::string& scriptFile, in
             if (std::filesystem::exists(root / (twin + ".json"), ec)) c.block.path = twin;
         }
     }
+    // As an author writes them: members at their defaults left out, times in milliseconds.
+    Command unset;
+    const Engine::Json defaults = Engine::Json::parse(Engine::ToJsonText(unset));
+    Engine::Json list = Engine::Json::array();
+    for (Command& c : commands) {
+        c.time = std::round(c.time * 1000.0f) / 1000.0f;
+        Engine::Json entry = Engine::Json::parse(Engine::ToJsonText(c));
+        for (auto it = defaults.begin(); it != defaults.end(); ++it) {
+            if (it.key() != "time" && entry.contains(it.key()) && entry[it.key()] == it.value())
+                entry.erase(it.key());
+        }
+        list.push_back(std::move(entry));
+    }
     std::string file = (Engine::TemplateLibrary::Global().ContentRoot() / (levelPath + ".json")).string();
     std::string error;
-    if (!Engine::WriteComponentFields(
-            file, "NPC", [&](Engine::FieldVisitor& v) { v("commands", commands); }, error)) {
+    if (!Engine::WriteComponentValues(file, "NPC", Engine::Json{{"commands", list}}.dump(), error)) {
         std::fprintf(stderr, "fennel: %s\n", error.c_str());
         return 1;
     }

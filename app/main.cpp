@@ -99,6 +99,7 @@ int RunWindow(const Options& o) {
                      e.what());
         return 1;
     }
+    Engine::Runtime::SetAudio({true, o.audioOut});
     // Opened once the window is there: a run that cannot show itself leaves the progress alone.
     std::unique_ptr<Engine::PlayerStore> store = Engine::PlayerStore::OpenPlayers(o.store);
     if (!store) return 1;
@@ -113,8 +114,8 @@ int RunWindow(const Options& o) {
 
 int Run(const Options& o) {
     if (!o.content.empty()) Engine::TemplateLibrary::Global().SetContentRoot(o.content);
-    // Heard in a window; recorded in any run that asks.
-    Engine::Runtime::SetAudio({!o.headless && !o.gallery, o.audioOut});
+    // Recorded in any run that asks; heard only in the game's window (RunWindow).
+    Engine::Runtime::SetAudio({false, o.audioOut});
     if (o.validate) return Validate(o);
     if (o.gallery) return Fennel::App::RunGallery(o.headless, o.screenshot, o.frames.value_or(0), o.page);
     if (!o.recordNpc.empty())

@@ -4,11 +4,17 @@
 #include "engine/scene/JsonInput.h"
 #include "engine/scene/detail/TemplateBuilder.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 namespace Engine {
 namespace {
@@ -91,50 +97,225 @@ std::vector<std::string> ValidateFile(const std::string& file) {
 
 namespace {
 
-void FindComponents(Json& object, const std::string& type, std::vector<Json*>& found) {
-    if (!object.is_object()) return;
-    if (auto c = object.find("components"); c != object.end() && c->is_array()) {
-        for (Json& entry : *c) {
-            if (entry.is_object() && entry.value("type", "") == type) found.push_back(&entry);
+// Where each member of each object lies in a JSON text, so that one value can be
+// replaced and every other byte kept.
+struct TextSpan {
+    size_t begin = 0, end = 0;  // [begin, end)
+};
+struct ObjectText {
+    size_t close = 0;  // the closing brace
+    std::vector<std::pair<std::string, TextSpan>> members;
+};
+
+class SpanScanner {
+public:
+    explicit SpanScanner(const std::string& text) : t_(text) {}
+    bool Scan(std::vector<ObjectText>& objects) {
+        pos_ = 0;
+        return Value(objects) && (Space(), pos_ == t_.size());
+    }
+
+private:
+    void Space() {
+        while (pos_ < t_.size() && std::isspace(static_cast<unsigned char>(t_[pos_])))
+            ++pos_;
+    }
+    bool String(std::string* out) {
+        if (pos_ >= t_.size() || t_[pos_] != '"') return false;
+        for (++pos_; pos_ < t_.size(); ++pos_) {
+            const char c = t_[pos_];
+            if (c == '\\') {
+                ++pos_;
+                if (out && pos_ < t_.size()) out->push_back(t_[pos_]);
+                continue;
+            }
+            if (c == '"') {
+                ++pos_;
+                return true;
+            }
+            if (out) out->push_back(c);
+        }
+        return false;
+    }
+    bool Value(std::vector<ObjectText>& objects) {
+        Space();
+        if (pos_ >= t_.size()) return false;
+        const char c = t_[pos_];
+        if (c == '{') return Object(objects);
+        if (c == '[') return Array(objects);
+        if (c == '"') return String(nullptr);
+        const size_t from = pos_;
+        while (pos_ < t_.size() && std::string_view(",]} \t\r\n").find(t_[pos_]) == std::string_view::npos)
+            ++pos_;
+        return pos_ > from;
+    }
+    bool Array(std::vector<ObjectText>& objects) {
+        ++pos_;
+        Space();
+        if (pos_ < t_.size() && t_[pos_] == ']') return ++pos_, true;
+        while (Value(objects)) {
+            Space();
+            if (pos_ >= t_.size()) return false;
+            if (t_[pos_++] == ']') return true;
+            if (t_[pos_ - 1] != ',') return false;
+        }
+        return false;
+    }
+    bool Object(std::vector<ObjectText>& objects) {
+        const size_t index = objects.size();
+        objects.emplace_back();
+        ++pos_;
+        Space();
+        if (pos_ < t_.size() && t_[pos_] == '}') return objects[index].close = pos_++, true;
+        for (;;) {
+            Space();
+            std::string key;
+            if (!String(&key)) return false;
+            Space();
+            if (pos_ >= t_.size() || t_[pos_++] != ':') return false;
+            Space();
+            const size_t begin = pos_;
+            if (!Value(objects)) return false;
+            objects[index].members.emplace_back(std::move(key), TextSpan{begin, pos_});
+            Space();
+            if (pos_ >= t_.size()) return false;
+            const char c = t_[pos_++];
+            if (c == '}') return objects[index].close = pos_ - 1, true;
+            if (c != ',') return false;
         }
     }
-    if (auto ch = object.find("children"); ch != object.end() && ch->is_array()) {
-        for (Json& child : *ch)
-            FindComponents(child, type, found);
+    const std::string& t_;
+    size_t pos_ = 0;
+};
+
+// The shortest text that reads back as the same float: times written as 1.517, not 1.5169999599.
+std::string Number(const Json& v) {
+    if (!v.is_number_float()) return v.dump();
+    const double d = v.get<double>();
+    char buf[40];
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, d);
+        if (static_cast<float>(std::strtod(buf, nullptr)) == static_cast<float>(d)) break;
     }
+    return buf;
+}
+
+std::string Compact(const Json& v) {
+    if (v.is_object()) {
+        std::string out = "{";
+        for (auto it = v.begin(); it != v.end(); ++it)
+            out += (out.size() > 1 ? ", " : "") + Json(it.key()).dump() + ": " + Compact(it.value());
+        return out + "}";
+    }
+    if (v.is_array()) {
+        std::string out = "[";
+        for (const Json& e : v)
+            out += (out.size() > 1 ? ", " : "") + Compact(e);
+        return out + "]";
+    }
+    return v.is_number() ? Number(v) : v.dump();
+}
+
+// A list of records one to a line, under the line of its key; anything else on one line.
+std::string Formatted(const Json& v, size_t indent) {
+    const bool nested =
+        v.is_array() && std::any_of(v.begin(), v.end(), [](const Json& e) { return e.is_structured(); });
+    if (!nested || v.empty()) return Compact(v);
+    std::string out = "[\n";
+    for (size_t i = 0; i < v.size(); ++i)
+        out += std::string(indent + 2, ' ') + Compact(v[i]) + (i + 1 < v.size() ? ",\n" : "\n");
+    return out + std::string(indent, ' ') + "]";
+}
+
+size_t IndentAt(const std::string& text, size_t pos) {
+    const size_t line = text.rfind('\n', pos);
+    size_t i = line == std::string::npos ? 0 : line + 1;
+    const size_t start = i;
+    while (i < pos && text[i] == ' ')
+        ++i;
+    return i - start;
 }
 
 }  // namespace
 
 bool WriteComponentFields(const std::string& file, const std::string& componentType,
                           const std::function<void(FieldVisitor&)>& fields, std::string& error) {
-    Json doc;
-    std::string why;
-    if (!ReadJsonFile(file, doc, why)) {
-        error = file + ": " + why;
+    Json written = Json::object();
+    JsonFieldWriter writer(written);
+    fields(writer);
+    return WriteComponentValues(file, componentType, written.dump(), error);
+}
+
+bool WriteComponentValues(const std::string& file, const std::string& componentType,
+                          const std::string& values, std::string& error) {
+    const Json written = Json::parse(values, nullptr, false);
+    if (!written.is_object()) {
+        error = file + ": the values to write are not a JSON object";
         return false;
     }
-    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
-        error = file + ": not a template file";
+    std::string text;
+    {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) {
+            error = file + ": cannot read it";
+            return false;
+        }
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::vector<ObjectText> objects;
+    if (!SpanScanner(text).Scan(objects)) {
+        Json doc;
+        std::string why;
+        error = file + ": " + (ReadJsonFile(file, doc, why) ? "cannot be edited in place" : why);
         return false;
     }
-    std::vector<Json*> found;
-    for (Json& root : doc["objects"])
-        FindComponents(root, componentType, found);
+    const std::string wanted = Json(componentType).dump();
+    std::vector<const ObjectText*> found;
+    for (const ObjectText& o : objects) {
+        for (const auto& [key, span] : o.members) {
+            if (key == "type" && text.compare(span.begin, span.end - span.begin, wanted) == 0)
+                found.push_back(&o);
+        }
+    }
     if (found.size() != 1) {
         error = file + ": " + std::to_string(found.size()) + " components of type " + componentType +
                 " (exactly one is needed)";
         return false;
     }
-    Json written = Json::object();
-    JsonFieldWriter writer(written);
-    fields(writer);
-    for (auto it = written.begin(); it != written.end(); ++it)
-        (*found[0])[it.key()] = it.value();
+    // Each change as (where, how much of the old text, the new text); made from the end back.
+    struct Edit {
+        size_t at, length;
+        std::string with;
+    };
+    std::vector<Edit> edits;
+    const ObjectText& component = *found[0];
+    for (auto it = written.begin(); it != written.end(); ++it) {
+        auto member = std::find_if(component.members.begin(), component.members.end(),
+                                   [&](const auto& m) { return m.first == it.key(); });
+        if (member != component.members.end()) {
+            const TextSpan span = member->second;
+            const size_t keyAt = text.rfind('"', text.rfind(':', span.begin));
+            edits.push_back(
+                {span.begin, span.end - span.begin, Formatted(it.value(), IndentAt(text, keyAt))});
+        } else {
+            const size_t after =
+                component.members.empty() ? component.close : component.members.back().second.end;
+            edits.push_back({after, 0,
+                             std::string(component.members.empty() ? "" : ", ") + Json(it.key()).dump() +
+                                 ": " + Compact(it.value())});
+        }
+    }
+    std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.at > b.at; });
+    for (const Edit& e : edits)
+        text.replace(e.at, e.length, e.with);
+    if (!Json::accept(text)) {
+        error = file + ": the edit would not read back; the file is left as it was";
+        return false;
+    }
     std::string tmp = file + ".tmp";
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << DumpJson(doc, 2) << "\n";
+        out << text;
         if (!out) {
             error = file + ": cannot write " + tmp;
             return false;

@@ -41,10 +41,17 @@ std::vector<std::string> ValidateFile(const std::string& file);
 
 // Rewrites, in a template file, the fields that `fields` writes of the one
 // component of type `componentType` the file describes (searching every object
-// and child); the rest of the file keeps its content and order. False with
-// `error` set when the file does not read or holds no such component, or several.
+// and child), each value in place: every other byte of the file stays as it
+// was, so a review sees only what changed. A list of records is written one to a
+// line, numbers as short as they read back (a time of 1.517 s, not 1.5169999599).
+// False with `error` set when the file does not read or holds no such
+// component, or several; the file is then left alone.
 [[nodiscard]] bool WriteComponentFields(const std::string& file, const std::string& componentType,
                                         const std::function<void(FieldVisitor&)>& fields, std::string& error);
+// The same with the members given as JSON text (`values`, an object): for tools
+// that write a record's members only where they differ from its defaults.
+[[nodiscard]] bool WriteComponentValues(const std::string& file, const std::string& componentType,
+                                        const std::string& values, std::string& error);
 
 // The object trees as template text (every object, component and field; ids
 // where something refers to them), so that loading it again gives the same.

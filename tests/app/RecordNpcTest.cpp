@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace Fennel::App {
@@ -64,9 +65,30 @@ TEST_F(RecordNpcTest, TheRaceAddsBecomeTheOpponentsTimedScript) {
         {"dragOff": {"block": "Brick"}},
         {"wait": 1}
     ]})";
-    ASSERT_EQ(0, RunRecordNpc("levels/Level02", script, 720, 1280, 1.0 / 60.0));
-
     const fs::path file = dir / "content" / "levels" / "Level02.json";
+    auto text = [&] { return std::string(std::istreambuf_iterator<char>(std::ifstream(file).rdbuf()), {}); };
+    const std::string before = text();
+    Engine::LogCapture log;
+    ASSERT_EQ(0, RunRecordNpc("levels/Level02", script, 720, 1280, 1.0 / 60.0));
+    EXPECT_EQ(0u, log.Count(Engine::LogLevel::Warning)) << "nothing to warn of in a clean recording";
+
+    // Only the opponent's entries change: every byte before and after them stays.
+    const std::string after = text();
+    const size_t from = before.find("\"commands\": [");
+    ASSERT_NE(std::string::npos, from);
+    EXPECT_EQ(before.substr(0, from), after.substr(0, from));
+    const size_t end = before.find(']', before.find("}\n", before.rfind("\"RemoveCommandIndex\"")));
+    const size_t tail = before.size() - end;
+    EXPECT_EQ(before.substr(end), after.substr(after.size() - tail)) << "the rest of the file as it was";
+    // Times as an author writes them: milliseconds, defaults left out.
+    for (size_t at = after.find("\"time\": ", from); at != std::string::npos && at < after.size() - tail;
+         at = after.find("\"time\": ", at + 1)) {
+        const std::string number = after.substr(at + 8, after.find_first_of(",}", at) - at - 8);
+        const size_t dot = number.find('.');
+        EXPECT_TRUE(dot == std::string::npos || number.size() - dot - 1 <= 3) << number;
+    }
+    EXPECT_EQ(std::string::npos, after.find("\"Remove\": false")) << "members at their defaults are left out";
+
     Json level = Json::parse(std::ifstream(file));
     const Json* commands = NpcCommands(level);
     ASSERT_NE(nullptr, commands);
@@ -88,7 +110,7 @@ TEST_F(RecordNpcTest, TheRaceAddsBecomeTheOpponentsTimedScript) {
     const Json& add = (*commands)[5];
     EXPECT_EQ("npcblocks/Brick", add["block"]);
     EXPECT_EQ("[4,2]", add["index"].dump());
-    EXPECT_FALSE(add["InvokeBeforeStart"].get<bool>());
+    EXPECT_FALSE(add.value("InvokeBeforeStart", false));
     EXPECT_NEAR(1.5, add["time"].get<double>(), 0.3);
     EXPECT_TRUE((*commands)[6]["Remove"].get<bool>());
     EXPECT_EQ(1, (*commands)[6]["RemoveCommandIndex"]);
