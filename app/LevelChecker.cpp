@@ -2,16 +2,19 @@
 
 #include "app/ScriptRunner.h"
 
+#include "core/Definitions.h"
 #include "core/Level.h"
 #include "core/Main.h"
 #include "core/MainUI.h"
 #include "core/PlayerBlocksParent.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/physics/Collider.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/Template.h"
 #include "game/data/AssemblyGrid.h"
 #include "game/data/Block2D.h"
 #include "game/data/Canvas3D.h"
+#include "game/data/Car.h"
 #include "game/data/NPC.h"
 #include "game/data/PartInfo.h"
 #include "game/data/Parts.h"
@@ -86,6 +89,8 @@ private:
     void CheckLevelList();
     void CheckVariants();
     void CheckPlayerStart(const Variant& v);
+    // What the game can test cheaply of a level's track: the goal lies ahead, the cars stand on ground.
+    void CheckTrack(const Level& level);
     void CheckOpponent(const Variant& v);
     // Puts a footprint on an occupancy grid; false (reported) when it leaves the grid or overlaps.
     bool Put(std::map<std::pair<int, int>, std::string>& grid, const Variant& v,
@@ -298,6 +303,33 @@ void Checker::CheckLevelList() {
     }
 }
 
+void Checker::CheckTrack(const Level& level) {
+    const Engine::Vec3 start = level.carAtStartPos->GetTransform().Position();
+    const Engine::Vec3 goal = level.goalLine->Position();
+    if (glm::dot(goal - start, level.Forward()) <= 0.0f) {
+        Fail(Where(level), "the goal line lies behind the player's start along the level's forward axis");
+    }
+    // A car needs ground within 10 units below it (the rules' start ray); only on an upright track.
+    if (glm::length(level.Up() - Engine::Vec3(0.0f, 1.0f, 0.0f)) > 1e-3f) return;
+    constexpr float kReach = 10.0f;
+    for (Car* car : All<Car>()) {
+        const Engine::Vec3 p = car->GetTransform().Position();
+        bool grounded = false;
+        for (Engine::Collider* c : All<Engine::Collider>()) {
+            if (c->Object().Layer() != Definitions::Layer_Ground || c->IsTrigger()) continue;
+            const Engine::Aabb b = c->Bounds();
+            grounded = grounded || (p.x >= b.min.x && p.x <= b.max.x && p.z >= b.min.z && p.z <= b.max.z &&
+                                    b.max.y <= p.y + 0.5f && b.max.y >= p.y - kReach);
+        }
+        if (!grounded) {
+            char at[96];
+            std::snprintf(at, sizeof at, "(%.2f, %.2f, %.2f)", p.x, p.y, p.z);
+            Fail(Where(*car), "car '" + car->Object().Name() + "' at " + at +
+                                  " has no ground under it within 10 units: it would fall at the start");
+        }
+    }
+}
+
 std::vector<std::string> Checker::Run() {
     Engine::Scene* active = Engine::Scene::Active();
     built_.inspection = Engine::BuildForInspection(level_, *built_.scene);
@@ -310,6 +342,7 @@ std::vector<std::string> Checker::Run() {
         if (!l->RotationPivot || !l->goalLine || !l->carAtStartPos) {
             Fail(Where(*l), "the level needs its RotationPivot, goalLine and carAtStartPos");
         }
+        if (l->RotationPivot && l->goalLine && l->carAtStartPos) CheckTrack(*l);
         for (size_t i = 0; i < l->Needs.size(); ++i) {
             if (!PartInfo::TypeNamed(l->Needs[i])) {
                 Fail(Where(*l) + "/Needs/" + std::to_string(i),

@@ -4,7 +4,8 @@
 // script places its blocks inside the grid, free of overlap, and removes only
 // blocks it added; every block's 3D part carries the component its type needs;
 // the level names its pivot, goal line and start car, and only block types
-// among the parts it needs.
+// among the parts it needs; its goal line lies ahead of the start along the
+// level's forward axis, and every car stands over ground.
 
 #include <filesystem>
 #include <string>

@@ -71,6 +71,9 @@ const BrokenFile kBrokenFiles[] = {
     {"RemovalOfNothing", "/objects/0/commands/1: removes the block of command 7, which is not an add"},
     {"WheelWithoutWheel", "/objects/0: block 'Wheel': its 3D part 'parts/Body' needs a Wheel on its root"},
     {"NeedsNoSuchPart", "/objects/0/Needs/1: 'Rocket' is not a block type"},
+    {"GoalBehind", "/objects/0: the goal line lies behind the player's start along the level's forward axis"},
+    {"CarOffTheGround",
+     "/objects/0: car 'NpcCar' at (60.00, 1.00, 0.00) has no ground under it within 10 units"},
     // A level's stored solution: the steps autoplay plays.
     {"BadSolution.solution", "/weak/1/fly: unknown step 'fly'"},
 };
