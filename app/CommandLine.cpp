@@ -90,6 +90,13 @@ const std::vector<Option>& Table() {
          "play --script on LEVEL (e.g. levels/Level03) and write the recorded\n"
          "opponent script into the level file",
          "a value", [](Options& o, const std::string& v) { return NotEmpty(o.recordNpc, v); }},
+        {"--new-level", "NAME",
+         "make content/levels/NAME.json as a copy of --from LEVEL (e.g. Level03), with\n"
+         "a level ID of its own, at the end of the main scene's level list",
+         "a name of letters, digits, '_' and '-'",
+         [](Options& o, const std::string& v) { return NotEmpty(o.newLevel, v); }},
+        {"--from", "LEVEL", "the level --new-level copies", "a level name such as Level03",
+         [](Options& o, const std::string& v) { return NotEmpty(o.fromLevel, v); }},
         {"--soak", "N",
          "play N races with random player actions; fails on unexpected error\n"
          "lines or, from 200 races on, memory growth over 10% after race 100",
@@ -142,6 +149,7 @@ std::string Usage() {
         "       fennel --headless --script FILE.json [--report OUT.json] [--screenshot OUT.png]\n"
         "       fennel --headless --autoplay [--report OUT.json]\n"
         "       fennel --record-npc LEVEL --script FILE.json\n"
+        "       fennel --new-level NAME --from LEVEL\n"
         "       fennel --headless --soak N [--seed S] [--report OUT.json]\n"
         "       fennel --headless --channels\n"
         "       fennel --gallery [--page PAGE] [--headless] [--frames N] [--screenshot OUT.png]\n";
@@ -191,6 +199,10 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
     }
     if (!o.recordNpc.empty() && o.script.empty()) {
         error = "--record-npc needs --script FILE.json";
+        return std::nullopt;
+    }
+    if (o.newLevel.empty() != o.fromLevel.empty()) {
+        error = "--new-level NAME and --from LEVEL go together";
         return std::nullopt;
     }
     if ((!o.script.empty() || o.autoplay) && o.recordNpc.empty()) o.headless = true;

@@ -25,10 +25,12 @@ struct Options {
     std::string report;                      // where its report goes (stdout when empty)
     bool autoplay = false;                   // race every level's stored solution and weak car
     std::string recordNpc;                   // a level whose opponent script is recorded from `script`
-    uint64_t soak = 0;                       // races of the long-session soak (0: no soak)
-    bool channels = false;                   // list every channel's listeners in call order
-    bool gallery = false;                    // the kit's gallery instead of the game
-    std::string page = "chests";             // its first page
+    std::string newLevel;                    // the name of a level to make as a copy of `fromLevel`
+    std::string fromLevel;
+    uint64_t soak = 0;            // races of the long-session soak (0: no soak)
+    bool channels = false;        // list every channel's listeners in call order
+    bool gallery = false;         // the kit's gallery instead of the game
+    std::string page = "chests";  // its first page
     bool help = false;
 };
 

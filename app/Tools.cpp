@@ -23,10 +23,13 @@
 #include "game/data/Car.h"
 #include "game/data/NPC.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace Fennel::App {
 namespace {
@@ -360,6 +363,79 @@ int RunRecordNpc(const std::string& levelPath, const std::string& scriptFile, in
     }
     std::fprintf(stderr, "recorded %zu commands into %s\n", commands.size(), file.c_str());
     return ok ? 0 : 1;
+}
+
+int RunNewLevel(const std::string& name, const std::string& from) {
+    auto fail = [](const std::string& why) {
+        std::fprintf(stderr, "fennel: %s\n", why.c_str());
+        return 2;
+    };
+    auto plain = [](const std::string& n) {
+        return !n.empty() && n.size() <= 64 && std::all_of(n.begin(), n.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+        });
+    };
+    if (!plain(name))
+        return fail("--new-level needs a name of letters, digits, '_' and '-', got '" + name + "'");
+    if (!plain(from)) return fail("--from needs a level name such as Level03, got '" + from + "'");
+    const std::filesystem::path root = Engine::TemplateLibrary::Global().ContentRoot();
+    const std::filesystem::path source = root / "levels" / (from + ".json");
+    const std::filesystem::path target = root / "levels" / (name + ".json");
+    std::error_code ec;
+    if (!std::filesystem::exists(source, ec)) return fail(source.string() + " does not exist");
+    if (std::filesystem::exists(target, ec))
+        return fail(target.string() + " exists already; nothing was changed");
+    // The new level's ID: above every level's in the main scene's list.
+    Engine::Json scene;
+    std::string error;
+    if (!Engine::ReadJsonFile(root / "Main.scene.json", scene, error))
+        return fail("Main.scene.json: " + error);
+    Engine::Json list;
+    for (const Engine::Json& o : scene["objects"]) {
+        for (const Engine::Json& c : o.value("components", Engine::Json::array())) {
+            if (c.value("type", "") == "Main") list = c.value("LevelPrefabs", Engine::Json::array());
+        }
+    }
+    int32_t id = 0;
+    for (const Engine::Json& path : list) {
+        Engine::Json level;
+        if (!path.is_string() ||
+            !Engine::ReadJsonFile(root / (path.get<std::string>() + ".json"), level, error))
+            continue;
+        for (const Engine::Json& c : level["objects"][0].value("components", Engine::Json::array())) {
+            if (c.value("type", "") == "Level") id = std::max(id, c.value("ID", 0));
+        }
+    }
+    // The copy, under its own name: the root object's name says which level a log line means.
+    std::string text;
+    {
+        std::ifstream in(source, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::string oldName = "\"name\": \"" + from + "\"";
+    if (const size_t at = text.find("\"name\": ");
+        at != std::string::npos && text.compare(at, oldName.size(), oldName) == 0)
+        text.replace(at, oldName.size(), "\"name\": \"" + name + "\"");
+    {
+        std::ofstream out(target, std::ios::binary);
+        out << text;
+        if (!out) return fail(target.string() + ": cannot write it");
+    }
+    if (!Engine::WriteComponentValues(target.string(), "Level", Engine::Json{{"ID", id + 1}}.dump(), error)) {
+        std::filesystem::remove(target, ec);
+        return fail(error);
+    }
+    const std::filesystem::path solution = root / "levels" / (from + ".solution.json");
+    if (std::filesystem::exists(solution, ec))
+        std::filesystem::copy_file(solution, root / "levels" / (name + ".solution.json"), ec);
+    list.push_back("levels/" + name);
+    if (!Engine::WriteComponentValues((root / "Main.scene.json").string(), "Main",
+                                      Engine::Json{{"LevelPrefabs", list}}.dump(), error)) {
+        return fail(error);
+    }
+    std::printf("made %s from %s (Level ID %d), with its solution to edit, last in the level list\n",
+                target.string().c_str(), source.string().c_str(), id + 1);
+    return 0;
 }
 
 }  // namespace Fennel::App

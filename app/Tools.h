@@ -24,6 +24,12 @@ int RunAutoplay(const std::string& reportFile, uint64_t seed, int width, int hei
 int RunRecordNpc(const std::string& levelPath, const std::string& scriptFile, int width, int height,
                  double frameDelta);
 
+// Makes content/levels/NAME.json as a copy of levels/FROM.json (and its solution,
+// when it has one), with a Level ID above every other level's, and appends it to
+// the main scene's level list; every other byte of both files stays. Prints what
+// it did; 2 with a message for a bad name, a missing source or a name in use.
+int RunNewLevel(const std::string& name, const std::string& from);
+
 // Boots the game until its first level is loaded, then prints every channel of
 // GameEvent with its listeners in the order a raise calls them ("Receiver::Method").
 int RunChannelList(uint64_t seed, int width, int height);

@@ -216,11 +216,12 @@ std::string Compact(const Json& v) {
     return v.is_number() ? Number(v) : v.dump();
 }
 
-// A list of records one to a line, under the line of its key; anything else on one line.
-std::string Formatted(const Json& v, size_t indent) {
+// A list of records one to a line, under the line of its key, and so a list that
+// was written so before; anything else on one line.
+std::string Formatted(const Json& v, size_t indent, bool wasMultiline) {
     const bool nested =
         v.is_array() && std::any_of(v.begin(), v.end(), [](const Json& e) { return e.is_structured(); });
-    if (!nested || v.empty()) return Compact(v);
+    if (!v.is_array() || v.empty() || !(nested || wasMultiline)) return Compact(v);
     std::string out = "[\n";
     for (size_t i = 0; i < v.size(); ++i)
         out += std::string(indent + 2, ' ') + Compact(v[i]) + (i + 1 < v.size() ? ",\n" : "\n");
@@ -295,8 +296,9 @@ bool WriteComponentValues(const std::string& file, const std::string& componentT
         if (member != component.members.end()) {
             const TextSpan span = member->second;
             const size_t keyAt = text.rfind('"', text.rfind(':', span.begin));
+            const bool multiline = text.find('\n', span.begin) < span.end;
             edits.push_back(
-                {span.begin, span.end - span.begin, Formatted(it.value(), IndentAt(text, keyAt))});
+                {span.begin, span.end - span.begin, Formatted(it.value(), IndentAt(text, keyAt), multiline)});
         } else {
             const size_t after =
                 component.members.empty() ? component.close : component.members.back().second.end;
