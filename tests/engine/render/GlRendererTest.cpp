@@ -42,6 +42,14 @@ protected:
         return host->GetRenderer().ReadPixels();
     }
     static int Channel(const Image& img, int x, int y, int c) { return img.Pixel(x, y)[c]; }
+    // A flat green square turned 25 degrees, so its edges cross pixels at a slant.
+    void AddSlab() {
+        Demo::AddMesh(scene, "slab", Engine::MeshKind::Quad, Engine::Vec3(6, 6, 1), Engine::Vec3(2, 0, 10),
+                      Engine::Rgba{0.0f, 1.0f, 0.0f, 1.0f}, nullptr,
+                      Engine::AngleAxis(25.0f, Engine::Axis::Forward))
+            .GetComponent<Engine::MeshRenderer>()
+            ->material.lit = false;
+    }
 
     std::unique_ptr<Engine::WindowHost> host;
 };
@@ -119,11 +127,7 @@ TEST_F(GlRendererTest, BackdropOfALaterCameraHidesTheWorldOnlyWhereItIsDrawn) {
 // which: blended pixels along it only when the samples were there.
 TEST_F(GlRendererTest, EdgesAreAntialiasedFromTheSecondFrame) {
     AddCamera(Vec2(0.0f), Vec2(1.0f));
-    Demo::AddMesh(scene, "slab", Engine::MeshKind::Quad, Engine::Vec3(6, 6, 1), Engine::Vec3(2, 0, 10),
-                  Engine::Rgba{0.0f, 1.0f, 0.0f, 1.0f}, nullptr,
-                  Engine::AngleAxis(25.0f, Engine::Axis::Forward))
-        .GetComponent<Engine::MeshRenderer>()
-        ->material.lit = false;
+    AddSlab();
     auto blended = [](const Image& img) {
         int n = 0;  // green between the background's 102 and the slab's 255
         for (int y = 0; y < img.height; ++y) {
@@ -141,11 +145,7 @@ TEST_F(GlRendererTest, EdgesAreAntialiasedFromTheSecondFrame) {
 // drawn at full resolution over it (its edges stay hard).
 TEST_F(GlRendererTest, AScaledDownViewIsStretchedOverTheWindowUnderASharpUi) {
     AddCamera(Vec2(0.0f), Vec2(1.0f));
-    Demo::AddMesh(scene, "slab", Engine::MeshKind::Quad, Engine::Vec3(6, 6, 1), Engine::Vec3(2, 0, 10),
-                  Engine::Rgba{0.0f, 1.0f, 0.0f, 1.0f}, nullptr,
-                  Engine::AngleAxis(25.0f, Engine::Axis::Forward))
-        .GetComponent<Engine::MeshRenderer>()
-        ->material.lit = false;
+    AddSlab();
     Engine::OverlayBatch batch;
     const Vec2 uvs[4] = {Vec2(0, 1), Vec2(0, 0), Vec2(1, 0), Vec2(1, 1)};
     const Vec2 strip[4] = {Vec2(0, 0), Vec2(0, 20), Vec2(kWidth, 20), Vec2(kWidth, 0)};
