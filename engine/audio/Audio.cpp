@@ -23,6 +23,12 @@ struct State {
     std::vector<float> scratch;  // the callback's, made when the device opens
     std::vector<float> recorded;
     double owed = 0.0;  // samples of record mode not mixed yet
+    // A device is opened a frame after the game starts, off the way to its first
+    // picture (probing the platform's audio takes a while); the clips asked for
+    // before then are read as it opens.
+    bool devicePending = false;
+    int framesBeforeDevice = 0;
+    std::vector<std::string> preload;
     std::map<std::string, std::shared_ptr<const AudioClip>> clips;
     std::map<std::string, bool> missing;
 
@@ -103,7 +109,8 @@ bool Audio::Open(const Options& options) {
     s.record = options.record;
     s.recorded.clear();
     s.owed = 0.0;
-    if (options.device && !options.record) return OpenDevice(s);
+    s.devicePending = options.device && !options.record;
+    s.framesBeforeDevice = 2;  // the first frame is on the screen before the device is probed
     return true;
 }
 
@@ -135,10 +142,24 @@ std::shared_ptr<const AudioClip> Audio::Clip(const std::string& name) {
 }
 
 void Audio::Preload(const std::vector<std::string>& names) {
-    const State& s = S();
+    State& s = S();
+    if (s.devicePending) {
+        s.preload.insert(s.preload.end(), names.begin(), names.end());
+        return;
+    }
     if (!s.open || (s.device == 0 && !s.record)) return;  // silent: nothing will be played
     for (const std::string& n : names)
         Clip(n);
+}
+
+void Audio::Update() {
+    State& s = S();
+    if (!s.devicePending || --s.framesBeforeDevice > 0) return;
+    s.devicePending = false;
+    if (!OpenDevice(s)) return;
+    for (const std::string& n : s.preload)
+        Clip(n);
+    s.preload.clear();
 }
 
 Voice Audio::Play(const std::string& clip, const SoundParams& params) {

@@ -21,8 +21,12 @@ public:
         bool device = false;  // play through the platform's audio output
         bool record = false;  // mix in step with frames (Advance) and keep the output
     };
-    // False, with a warning, when a device was asked for and none opens: the game plays on silent.
+    // A device asked for opens at the second Update (once the first frame is on
+    // the screen: probing the platform's audio takes a while); when none opens
+    // there is a warning and the game plays on silent.
     static bool Open(const Options& options);
+    // Once a frame: opens a device asked for.
+    static void Update();
     static void Close();
     static bool IsOpen();
 

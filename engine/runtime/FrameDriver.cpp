@@ -17,6 +17,7 @@ void FrameDriver::RunFrame(double realDelta) {
     Input::BeginFrame();
     pointers.Process(loop_.GetScene());
     loop_.RunFrame(realDelta);
+    Audio::Update();
     Audio::Advance(realDelta);  // a recording keeps step with the frames
     ++frame_;
 }

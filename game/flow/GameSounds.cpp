@@ -216,7 +216,8 @@ void GameSounds::Update() {
     cars_[1].car = npc ? npc->Car.Get() : nullptr;
     FollowCar(cars_[0], 1.0f);
     FollowCar(cars_[1], RivalLoudness);
-    if (!musicClip_) PlayMusic("music_build");
+    // Also once the device has come up after the start.
+    PlayMusic(musicClip_ ? musicClip_ : "music_build");
 }
 
 }  // namespace Fennel
