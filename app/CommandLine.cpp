@@ -97,6 +97,9 @@ const std::vector<Option>& Table() {
          [](Options& o, const std::string& v) { return NotEmpty(o.newLevel, v); }},
         {"--from", "LEVEL", "the level --new-level copies", "a level name such as Level03",
          [](Options& o, const std::string& v) { return NotEmpty(o.fromLevel, v); }},
+        {"--track-picture", "LEVEL",
+         "draw LEVEL (e.g. levels/Level03) from straight above into --screenshot FILE", "a value",
+         [](Options& o, const std::string& v) { return NotEmpty(o.trackPicture, v); }},
         {"--soak", "N",
          "play N races with random player actions; fails on unexpected error\n"
          "lines or, from 200 races on, memory growth over 10% after race 100",
@@ -150,6 +153,7 @@ std::string Usage() {
         "       fennel --headless --autoplay [--report OUT.json]\n"
         "       fennel --record-npc LEVEL --script FILE.json\n"
         "       fennel --new-level NAME --from LEVEL\n"
+        "       fennel --track-picture LEVEL --screenshot OUT.png [--size WxH]\n"
         "       fennel --headless --soak N [--seed S] [--report OUT.json]\n"
         "       fennel --headless --channels\n"
         "       fennel --gallery [--page PAGE] [--headless] [--frames N] [--screenshot OUT.png]\n";
@@ -199,6 +203,10 @@ std::optional<Options> ParseCommandLine(const std::vector<std::string>& args, st
     }
     if (!o.recordNpc.empty() && o.script.empty()) {
         error = "--record-npc needs --script FILE.json";
+        return std::nullopt;
+    }
+    if (!o.trackPicture.empty() && o.screenshot.empty()) {
+        error = "--track-picture needs --screenshot OUT.png";
         return std::nullopt;
     }
     if (o.newLevel.empty() != o.fromLevel.empty()) {

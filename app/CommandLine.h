@@ -27,6 +27,7 @@ struct Options {
     std::string recordNpc;                   // a level whose opponent script is recorded from `script`
     std::string newLevel;                    // the name of a level to make as a copy of `fromLevel`
     std::string fromLevel;
+    std::string trackPicture;     // a level drawn from above into `screenshot`
     uint64_t soak = 0;            // races of the long-session soak (0: no soak)
     bool channels = false;        // list every channel's listeners in call order
     bool gallery = false;         // the kit's gallery instead of the game

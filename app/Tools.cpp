@@ -1,11 +1,13 @@
 #include "app/Tools.h"
 
 #include "app/ScriptRunner.h"
+#include "core/Level.h"
 #include "core/Main.h"
 #include "core/Player.h"
 #include "core/Singleton.h"
 #include "core/World.h"
 #include "engine/log/Log.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/WindowHost.h"
@@ -15,6 +17,7 @@
 #include "engine/scene/Template.h"
 #include "engine/store/PlayerStore.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Canvas.h"
 #include "engine/util/Utf8.h"
 #include "game/GameStartup.h"
 #include "game/assembly/NpcCommandRecordSystem.h"
@@ -435,6 +438,58 @@ int RunNewLevel(const std::string& name, const std::string& from) {
     }
     std::printf("made %s from %s (Level ID %d), with its solution to edit, last in the level list\n",
                 target.string().c_str(), source.string().c_str(), id + 1);
+    return 0;
+}
+
+int RunTrackPicture(const std::string& levelPath, const std::string& out, int width, int height) {
+    Engine::Screen::SetSize(width, height);
+    Engine::Runtime runtime(GameRuntime(Engine::PlayerStore::InMemory(), 1));
+    if (!runtime.LoadScene(kMainScene)) return 1;
+    Main* main = Singleton::Entities().GetSingleton<Main>();
+    int index = -1;
+    for (size_t i = 0; main && i < main->LevelPrefabs.size(); ++i) {
+        if (main->LevelPrefabs[i].path == levelPath) index = static_cast<int>(i);
+    }
+    if (index < 0) {
+        std::fprintf(stderr, "fennel: %s is not in the main scene's level list\n", levelPath.c_str());
+        return 2;
+    }
+    Engine::PlayerStore::Active().SetString("SaveData", SaveRecordFor(index));
+    ScriptRunner runner(runtime);
+    if (!StartPlaying(runner)) return 1;
+    const Level* level = Singleton::Entities().GetSingleton<Level>();
+    if (!level || !level->carAtStartPos || !level->goalLine) {
+        std::fprintf(stderr, "fennel: %s has no start or goal to frame\n", levelPath.c_str());
+        return 1;
+    }
+    // The game's own views and screens off; one camera straight down over the track.
+    std::vector<Engine::Camera*> cameras;
+    Engine::Camera::AllInOrder(runtime.GetScene(), cameras);
+    for (Engine::Camera* c : cameras)
+        c->Object().SetActive(false);
+    std::vector<Engine::Canvas*> canvases;
+    Engine::Canvas::AllInDrawOrder(runtime.GetScene(), canvases);
+    for (Engine::Canvas* c : canvases)
+        c->Object().SetActive(false);
+    const Engine::Vec3 start = level->carAtStartPos->GetTransform().Position();
+    const Engine::Vec3 goal = level->goalLine->Position();
+    const Engine::Vec3 forward = level->Forward(), up = level->Up();
+    const float length = std::max(glm::dot(goal - start, forward), 1.0f);
+    const Engine::Vec3 middle = start + forward * (length * 0.5f);
+    Engine::SceneObject& o = Engine::CreateObject("TrackPicture");
+    o.GetTransform().SetPose(middle + up * 150.0f, Engine::LookRotation(-up, forward));
+    Engine::Camera& camera = o.AddComponent<Engine::Camera>();
+    camera.projection = Engine::Projection::Orthographic;
+    camera.orthographicSize = length * 0.5f + 8.0f;
+    camera.farClip = 400.0f;
+    camera.background = {0.55f, 0.78f, 0.95f, 1.0f};
+    std::string error;
+    if (!Engine::CaptureFrames(runtime.Loop(), {width, height, 2, 1.0 / 60.0, 4, out}, &error)) {
+        std::fprintf(stderr, "fennel: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("%s: %s from above, start at the bottom, goal %.1f units up the picture\n", out.c_str(),
+                levelPath.c_str(), length);
     return 0;
 }
 

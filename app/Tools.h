@@ -30,6 +30,10 @@ int RunRecordNpc(const std::string& levelPath, const std::string& scriptFile, in
 // it did; 2 with a message for a bad name, a missing source or a name in use.
 int RunNewLevel(const std::string& name, const std::string& from);
 
+// A picture of a level's track from straight above (start at the bottom, the
+// goal up the picture), for docs/levels.md.
+int RunTrackPicture(const std::string& levelPath, const std::string& out, int width, int height);
+
 // Boots the game until its first level is loaded, then prints every channel of
 // GameEvent with its listeners in the order a raise calls them ("Receiver::Method").
 int RunChannelList(uint64_t seed, int width, int height);

@@ -119,6 +119,8 @@ int Run(const Options& o) {
     if (o.validate) return Validate(o);
     if (o.gallery) return Fennel::App::RunGallery(o.headless, o.screenshot, o.frames.value_or(0), o.page);
     if (!o.newLevel.empty()) return Fennel::App::RunNewLevel(o.newLevel, o.fromLevel);
+    if (!o.trackPicture.empty())
+        return Fennel::App::RunTrackPicture(o.trackPicture, o.screenshot, o.width, o.height);
     if (!o.recordNpc.empty())
         return Fennel::App::RunRecordNpc(o.recordNpc, o.script, o.width, o.height, o.frameDelta);
     if (o.soak > 0) {
