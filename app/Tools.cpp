@@ -96,6 +96,20 @@ std::string SaveRecordFor(int levelIndex) {
     return "{\"LevelNum\":" + std::to_string(levelIndex) + ",\"NextLevelList\":[],\"PrevLevelIndex\":-1}";
 }
 
+// Makes the level at `levelPath` the one the game loads first, by its place in
+// the main scene's list; false, said on stderr, when the list does not hold it.
+bool ChooseLevel(const std::string& levelPath) {
+    const Main* main = Singleton::Entities().GetSingleton<Main>();
+    for (size_t i = 0; main && i < main->LevelPrefabs.size(); ++i) {
+        if (main->LevelPrefabs[i].path == levelPath) {
+            Engine::PlayerStore::Active().SetString("SaveData", SaveRecordFor(static_cast<int>(i)));
+            return true;
+        }
+    }
+    std::fprintf(stderr, "fennel: %s is not in the main scene's level list\n", levelPath.c_str());
+    return false;
+}
+
 double Rounded(double v) {
     return std::round(v * 100.0) / 100.0;
 }
@@ -290,16 +304,7 @@ int RunRecordNpc(const std::string& levelPath, const std::string& scriptFile, in
     Engine::Screen::SetSize(width, height);
     Engine::Runtime runtime(GameRuntime(Engine::PlayerStore::InMemory(), script->seed));
     if (!runtime.LoadScene(kMainScene)) return 1;
-    Main* main = Singleton::Entities().GetSingleton<Main>();
-    int index = -1;
-    for (size_t i = 0; main && i < main->LevelPrefabs.size(); ++i) {
-        if (main->LevelPrefabs[i].path == levelPath) index = static_cast<int>(i);
-    }
-    if (index < 0) {
-        std::fprintf(stderr, "fennel: %s is not in the main scene's level list\n", levelPath.c_str());
-        return 2;
-    }
-    Engine::PlayerStore::Active().SetString("SaveData", SaveRecordFor(index));
+    if (!ChooseLevel(levelPath)) return 2;
     ScriptRunner runner(runtime);
     runner.SetFrameDelta(frameDelta);
     if (!StartPlaying(runner)) return 1;
@@ -445,16 +450,7 @@ int RunTrackPicture(const std::string& levelPath, const std::string& out, int wi
     Engine::Screen::SetSize(width, height);
     Engine::Runtime runtime(GameRuntime(Engine::PlayerStore::InMemory(), 1));
     if (!runtime.LoadScene(kMainScene)) return 1;
-    Main* main = Singleton::Entities().GetSingleton<Main>();
-    int index = -1;
-    for (size_t i = 0; main && i < main->LevelPrefabs.size(); ++i) {
-        if (main->LevelPrefabs[i].path == levelPath) index = static_cast<int>(i);
-    }
-    if (index < 0) {
-        std::fprintf(stderr, "fennel: %s is not in the main scene's level list\n", levelPath.c_str());
-        return 2;
-    }
-    Engine::PlayerStore::Active().SetString("SaveData", SaveRecordFor(index));
+    if (!ChooseLevel(levelPath)) return 2;
     ScriptRunner runner(runtime);
     if (!StartPlaying(runner)) return 1;
     const Level* level = Singleton::Entities().GetSingleton<Level>();
