@@ -126,24 +126,24 @@ TEST_F(RecordNpcTest, ANewLevelIsACopyWithItsOwnNameAndIdLastInTheList) {
         return std::string(std::istreambuf_iterator<char>(std::ifstream(f).rdbuf()), {});
     };
     const std::string mainBefore = read(dir / "content" / "Main.scene.json");
-    ASSERT_EQ(0, RunNewLevel("Level09", "Level03"));
-    Json level = Json::parse(std::ifstream(levels / "Level09.json"));
-    EXPECT_EQ("Level09", level["objects"][0]["name"]);
-    EXPECT_EQ(9, level["objects"][0]["components"][0]["ID"]) << "above every level's ID";
-    EXPECT_TRUE(fs::exists(levels / "Level09.solution.json"));
+    ASSERT_EQ(0, RunNewLevel("Level21", "Level03"));
+    Json level = Json::parse(std::ifstream(levels / "Level21.json"));
+    EXPECT_EQ("Level21", level["objects"][0]["name"]);
+    EXPECT_EQ(21, level["objects"][0]["components"][0]["ID"]) << "above every level's ID";
+    EXPECT_TRUE(fs::exists(levels / "Level21.solution.json"));
     RegisterAllComponents();
-    const std::vector<std::string> errors = ValidateLevelFile((levels / "Level09.json").string());
+    const std::vector<std::string> errors = ValidateLevelFile((levels / "Level21.json").string());
     EXPECT_TRUE(errors.empty()) << errors.front();
     const std::string mainAfter = read(dir / "content" / "Main.scene.json");
-    const size_t at = mainBefore.find("\"levels/Level08\"") + std::string("\"levels/Level08\"").size();
+    const size_t at = mainBefore.find("\"levels/Level20\"") + std::string("\"levels/Level20\"").size();
     EXPECT_EQ(mainBefore.substr(0, at), mainAfter.substr(0, at));
-    EXPECT_EQ(0u, mainAfter.find(",\n            \"levels/Level09\"", at) - at)
+    EXPECT_EQ(0u, mainAfter.find(",\n            \"levels/Level21\"", at) - at)
         << "last in the list, one to a line";
     EXPECT_EQ(mainBefore.substr(at), mainAfter.substr(mainAfter.size() - (mainBefore.size() - at)));
 
-    EXPECT_EQ(2, RunNewLevel("Level09", "Level03")) << "a name in use";
+    EXPECT_EQ(2, RunNewLevel("Level21", "Level03")) << "a name in use";
     EXPECT_EQ(2, RunNewLevel("../x", "Level03")) << "a name that could leave the folder";
-    EXPECT_EQ(2, RunNewLevel("Level10", "NoSuchLevel"));
+    EXPECT_EQ(2, RunNewLevel("Level22", "NoSuchLevel"));
     EXPECT_EQ(mainAfter, read(dir / "content" / "Main.scene.json")) << "nothing changed by the refusals";
 }
 
