@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
-#include <charconv>
+#include "engine/util/CharConv.h"
+
 #include <functional>
 #include <string_view>
 
@@ -12,9 +13,7 @@ constexpr int kMinSide = 16, kMaxSide = 8192;  // pixels
 
 template <class T>
 bool ParseNumber(std::string_view text, T& out) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end;
+    return Engine::ParseWhole(text, out);
 }
 
 bool NotEmpty(std::string& field, const std::string& v) {

@@ -513,7 +513,9 @@ void AddTour(Engine::Scene& scene, GalleryController& c, int page) {
     };
     switch (page) {
         case kChests:
-            for (auto [frame, chest] : {std::pair{20u, 4u}, {45u, 0u}, {70u, 8u}, {95u, 2u}}) {
+            for (auto [frame, which] : {std::pair{20u, 4u}, {45u, 0u}, {70u, 8u}, {95u, 2u}}) {
+                const unsigned chest =
+                    which;  // a lambda cannot capture a structured binding before C++20's fix
                 at(frame, [chest](GalleryController& g) { ClickChest(g, chest); });
             }
             break;

@@ -103,13 +103,19 @@ int RunWindow(const Options& o) {
     // Opened once the window is there: a run that cannot show itself leaves the progress alone.
     std::unique_ptr<Engine::PlayerStore> store = Engine::PlayerStore::OpenPlayers(o.store);
     if (!store) return 1;
-    Engine::Runtime runtime(Fennel::GameRuntime(std::move(store), o.seed));
-    runtime.Driver().renderer = &host->GetRenderer();
-    if (!runtime.LoadScene(Fennel::kMainScene)) return 1;
+    auto runtime = std::make_unique<Engine::Runtime>(Fennel::GameRuntime(std::move(store), o.seed));
+    runtime->Driver().renderer = &host->GetRenderer();
+    if (!runtime->LoadScene(Fennel::kMainScene)) return 1;
     Engine::RunOptions run;
     run.frames = o.frames.value_or(0);
     run.screenshotPath = o.screenshot;
-    return host->Run(runtime.Driver(), run) ? 0 : 1;
+    const bool ok = host->Run(runtime->Driver(), run);
+    if (Engine::WindowHost::RunsInBrowser()) {
+        // The page's frames go on with the game after this returns.
+        host.release();
+        runtime.release();
+    }
+    return ok ? 0 : 1;
 }
 
 int Run(const Options& o) {

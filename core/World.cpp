@@ -31,7 +31,8 @@ void World::AddSystem(std::unique_ptr<SystemBase> system) {
 
 bool World::Exists(std::type_index type) const {
     for (const auto& s : systems) {
-        if (std::type_index(typeid(*s)) == type) return true;
+        const auto& system = *s;
+        if (std::type_index(typeid(system)) == type) return true;
     }
     return false;
 }

@@ -9,6 +9,7 @@ namespace {
 struct LifecycleState {
     bool paused = false;
     bool quit = false;
+    unsigned pauses = 0;
     Signal<bool> listeners;
 };
 
@@ -25,7 +26,12 @@ bool AppLifecycle::Paused() {
 void AppLifecycle::SetPaused(bool paused) {
     if (State().paused == paused) return;
     State().paused = paused;
+    if (paused) ++State().pauses;
     State().listeners.Raise(paused);
+}
+
+unsigned AppLifecycle::Pauses() {
+    return State().pauses;
 }
 
 void AppLifecycle::AddListener(Delegate<void(bool)> listener) {

@@ -13,6 +13,9 @@ public:
     static bool Paused();
     // Tells the listeners (in the order added) when the state changes.
     static void SetPaused(bool paused);
+    // How many times the application has been paused: a pause and a resume
+    // that came within one event pump still count.
+    static unsigned Pauses();
     // Adding an equal listener again does nothing.
     static void AddListener(Delegate<void(bool paused)> listener);
     static void RemoveListener(Delegate<void(bool paused)> listener);

@@ -79,7 +79,11 @@ Window::Window(const WindowOptions& o) : impl_(std::make_unique<Impl>()) {
         throw std::runtime_error("cannot create an OpenGL ES 3.0 context: " + why);
     }
     SDL_GL_MakeCurrent(impl_->window, impl_->context);
+#ifndef __EMSCRIPTEN__
+    // In the browser the swap interval paces the page's frame loop, which the
+    // window host starts later and which sets it then.
     SetVSyncCount(FrameRate::VSyncCount());
+#endif
 }
 
 Window::~Window() {

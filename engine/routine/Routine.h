@@ -12,9 +12,9 @@
 
 #include "engine/util/BlockPool.h"
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
+#include "engine/routine/detail/Coroutine.h"
 
 namespace Engine {
 
@@ -23,7 +23,7 @@ enum class WaitKind : uint8_t { None, NextFrame, Scaled, Realtime };
 class Routine {
 public:
     struct promise_type;
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     struct promise_type {
         // Frames are many and short-lived: their memory is kept for the next ones.
@@ -31,8 +31,8 @@ public:
         static void operator delete(void* p, size_t bytes) noexcept { BlockPool::Free(p, bytes); }
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
 

@@ -9,6 +9,14 @@
 #include "engine/time/FrameRate.h"
 
 #include <SDL2/SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// Tells the page that the first picture is up (it hides its loading bar).
+EM_JS(void, FennelFirstFrame, (double seconds), {
+    if (Module.onFirstFrame) Module.onFirstFrame(seconds);
+});
+#endif
 
 #include <stdexcept>
 
@@ -45,37 +53,87 @@ void WindowHost::Pace(uint64_t frameStart) {
     }
 }
 
+WindowHost::Next WindowHost::Turn(FrameDriver& driver, const RunOptions& options) {
+    if (options.frames != 0 && frame_ >= options.frames) return Next::Stop;
+    const unsigned pauses = AppLifecycle::Pauses();
+    EventPump::Pump(window_);
+    if (AppLifecycle::QuitRequested()) return Next::Stop;
+    // A hidden page gets no frames at all; its pause and resume may arrive
+    // together, and the time away is not the next frame's.
+    if (AppLifecycle::Pauses() != pauses) last_ = SDL_GetPerformanceCounter();
+    if (AppLifecycle::Paused()) {
+#ifndef __EMSCRIPTEN__
+        EventPump::Wait(window_, 100);  // the browser calls again on its next frame
+#endif
+        last_ = SDL_GetPerformanceCounter();
+        return Next::Go;
+    }
+    window_.SetVSyncCount(FrameRate::VSyncCount());
+    Vec2i d = window_.DrawableSize();
+    Screen::SetSize(d.x, d.y);
+    uint64_t start = SDL_GetPerformanceCounter();
+    double delta = options.fixedDelta > 0.0 ? options.fixedDelta : Seconds(last_, start);
+    last_ = start;
+    driver.RunFrame(delta);
+    ++frame_;
+    if (frame_ == options.frames && !options.screenshotPath.empty()) {
+        if (!SavePng(options.screenshotPath, renderer_->ReadPixels())) {
+            Log::Error("cannot write the screenshot '" + options.screenshotPath + "'");
+            ok_ = false;
+        }
+    }
+    window_.Present();
+    if (firstFrame_ == 0.0) {
+        firstFrame_ = Seconds(created_, SDL_GetPerformanceCounter());
+#ifdef __EMSCRIPTEN__
+        FennelFirstFrame(firstFrame_);
+#endif
+    }
+#ifndef __EMSCRIPTEN__
+    Pace(start);  // the browser paces its frame callback itself
+#endif
+    return Next::Go;
+}
+
+#ifdef __EMSCRIPTEN__
+namespace {
+
+struct BrowserLoop {
+    WindowHost* host;
+    FrameDriver* driver;
+    RunOptions options;
+};
+
+}  // namespace
+#endif
+
 bool WindowHost::Run(FrameDriver& driver, const RunOptions& options) {
     driver.renderer = renderer_.get();
-    bool ok = true;
-    uint64_t last = SDL_GetPerformanceCounter();
-    for (uint64_t frame = 0; options.frames == 0 || frame < options.frames;) {
-        EventPump::Pump(window_);
-        if (AppLifecycle::QuitRequested()) break;
-        if (AppLifecycle::Paused()) {
-            EventPump::Wait(window_, 100);
-            last = SDL_GetPerformanceCounter();
-            continue;
-        }
-        window_.SetVSyncCount(FrameRate::VSyncCount());
-        Vec2i d = window_.DrawableSize();
-        Screen::SetSize(d.x, d.y);
-        uint64_t start = SDL_GetPerformanceCounter();
-        double delta = options.fixedDelta > 0.0 ? options.fixedDelta : Seconds(last, start);
-        last = start;
-        driver.RunFrame(delta);
-        ++frame;
-        if (frame == options.frames && !options.screenshotPath.empty()) {
-            if (!SavePng(options.screenshotPath, renderer_->ReadPixels())) {
-                Log::Error("cannot write the screenshot '" + options.screenshotPath + "'");
-                ok = false;
+    ok_ = true;
+    frame_ = 0;
+    last_ = SDL_GetPerformanceCounter();
+#ifdef __EMSCRIPTEN__
+    // Kept for the page's life: the browser calls it once per displayed frame.
+    static BrowserLoop loop;
+    loop = {this, &driver, options};
+    emscripten_set_main_loop_arg(
+        [](void* arg) {
+            auto* l = static_cast<BrowserLoop*>(arg);
+            try {
+                if (l->host->Turn(*l->driver, l->options) == Next::Stop) emscripten_cancel_main_loop();
+            } catch (const std::exception& e) {
+                // Nothing above the page's callback could catch it: say what stopped the game.
+                Log::Error(std::string("the game stopped: ") + e.what());
+                emscripten_cancel_main_loop();
             }
-        }
-        window_.Present();
-        if (firstFrame_ == 0.0) firstFrame_ = Seconds(created_, SDL_GetPerformanceCounter());
-        Pace(start);
+        },
+        &loop, 0, false);
+    return true;
+#else
+    while (Turn(driver, options) == Next::Go) {
     }
-    return ok;
+    return ok_;
+#endif
 }
 
 bool CaptureFrames(EngineLoop& loop, const CaptureOptions& o, std::string* error) {

@@ -34,18 +34,36 @@ public:
 
     // Runs frames until the options say stop or a quit is requested. The driver
     // draws with this host's renderer. Returns false when the screenshot could
-    // not be written (logged with the path).
+    // not be written (logged with the path). In the browser (RunsInBrowser) it
+    // returns at once and the page's frame callback runs the frames from then
+    // on: the caller must then keep the host and the driver for the page's life.
     bool Run(FrameDriver& driver, const RunOptions& options);
+    static constexpr bool RunsInBrowser() {
+#ifdef __EMSCRIPTEN__
+        return true;
+#else
+        return false;
+#endif
+    }
     // Seconds from the host's creation to the first presented frame (0 before it).
-    double FirstFrameSeconds() const { return firstFrame_; }
+    double FirstFrameSeconds() const {
+        return firstFrame_;
+    }
 
 private:
+    enum class Next { Go, Stop };
+    // One turn of the loop: events, then a frame unless paused. Returns Stop when
+    // the run is over.
+    Next Turn(FrameDriver& driver, const RunOptions& options);
     void Pace(uint64_t frameStart);
 
     Window window_;
     std::unique_ptr<GlRenderer> renderer_;
     uint64_t created_;
     double firstFrame_ = 0.0;
+    uint64_t last_ = 0;   // counter at the previous frame's start
+    uint64_t frame_ = 0;  // frames run
+    bool ok_ = true;
 };
 
 // Runs `frames` frames of `loop`'s scene in a hidden window (offscreen when no

@@ -1,9 +1,9 @@
 #include "engine/scene/JsonFields.h"
 
 #include "engine/scene/Template.h"
+#include "engine/util/CharConv.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -109,8 +109,8 @@ std::string PointerToken(const std::string& key) {
 double ShortestDouble(float value) {
     if (!std::isfinite(value)) return static_cast<double>(value);
     char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-    if (ec != std::errc()) return static_cast<double>(value);
+    char* end = ShortestText(buf, sizeof buf, value);
+    if (end == buf) return static_cast<double>(value);
     *end = '\0';
     return std::strtod(buf, nullptr);
 }

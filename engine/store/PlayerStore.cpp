@@ -13,6 +13,16 @@
 #include <fstream>
 #include <thread>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// After each write the page copies the file system that holds the store into
+// the browser's storage (web/index.html); the game goes on at once.
+EM_JS(void, FennelStoreSaved, (), {
+    if (Module.onStoreSaved) Module.onStoreSaved();
+});
+#endif
+
 namespace Engine {
 namespace {
 
@@ -411,7 +421,10 @@ void PlayerStore::SetString(const std::string& key, const std::string& value) {
     sqlite3_bind_text(set_, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
     int rc = sqlite3_step(set_);
     sqlite3_reset(set_);
-    if (rc != SQLITE_DONE) Log::Error("player store: could not save '" + key + "': " + sqlite3_errmsg(db_));
+    if (rc != SQLITE_DONE)
+        Log::Error("player store: could not save '" + key + "': " + sqlite3_errmsg(db_));
+    else
+        Written();
 }
 
 void PlayerStore::DeleteKey(const std::string& key) {
@@ -420,12 +433,21 @@ void PlayerStore::DeleteKey(const std::string& key) {
     sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     int rc = sqlite3_step(delete_);
     sqlite3_reset(delete_);
-    if (rc != SQLITE_DONE) Log::Error("player store: could not delete '" + key + "': " + sqlite3_errmsg(db_));
+    if (rc != SQLITE_DONE)
+        Log::Error("player store: could not delete '" + key + "': " + sqlite3_errmsg(db_));
+    else
+        Written();
 }
 
 void PlayerStore::Save() {
     if (db_ && !file_.empty())
         sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
+void PlayerStore::Written() {
+#ifdef __EMSCRIPTEN__
+    if (!file_.empty()) FennelStoreSaved();
+#endif
 }
 
 std::unique_ptr<PlayerStore> PlayerStore::OpenPlayers(const std::filesystem::path& named) {

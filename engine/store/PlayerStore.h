@@ -81,6 +81,8 @@ public:
     static void SetActive(std::unique_ptr<PlayerStore> store);
 
 private:
+    // A write is in: the browser's page keeps a copy of the store's folder.
+    void Written();
     // How an attempt to open a database ended.
     enum class Outcome { Opened, Damaged, Failed, Foreign };
     // Where opening a file stands after each of its steps.

@@ -13,7 +13,7 @@ void UiSafeArea::Apply() {
     if (!canvas) return;
     const float scale = canvas->ScaleFactor();
     const Vec4 safe = Screen::SafeArea();
-    const Vec2 screen(float(Screen::Width()), float(Screen::Height()));
+    const Vec2 screen(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
     const Vec2 min = Vec2(safe.x, safe.y) / scale;
     const Vec2 max = -(screen - Vec2(safe.x + safe.z, safe.y + safe.w)) / scale;
     if (rect->AnchorMin() != Vec2(0.0f) || rect->AnchorMax() != Vec2(1.0f))

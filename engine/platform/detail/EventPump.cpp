@@ -82,6 +82,11 @@ void Handle(Window& window, const SDL_Event& e) {
             if (e.window.windowID != window.Id()) break;
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) AppLifecycle::SetPaused(true);
             if (e.window.event == SDL_WINDOWEVENT_RESTORED) AppLifecycle::SetPaused(false);
+#ifdef __EMSCRIPTEN__
+            // The page hidden (another tab, the phone's home screen) is the background.
+            if (e.window.event == SDL_WINDOWEVENT_HIDDEN) AppLifecycle::SetPaused(true);
+            if (e.window.event == SDL_WINDOWEVENT_SHOWN) AppLifecycle::SetPaused(false);
+#endif
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 Vec2i d = window.DrawableSize();
                 Screen::SetSize(d.x, d.y);

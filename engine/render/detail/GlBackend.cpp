@@ -43,6 +43,13 @@ Vec3 Rgb(const Rgba& c, float scale = 1.0f) {
     return Vec3(c.r, c.g, c.b) * scale;
 }
 
+// WebGL 2 has no texture swizzle: in the browser every image goes up whole.
+#ifdef __EMSCRIPTEN__
+constexpr bool kCanSwizzle = false;
+#else
+constexpr bool kCanSwizzle = true;
+#endif
+
 // Small ones stay as they are: not worth a shader variant of their own.
 bool WhiteWithAlpha(const Image& img) {
     if (img.channels == 1) return true;
@@ -55,6 +62,17 @@ bool WhiteWithAlpha(const Image& img) {
 
 // `alpha` is scratch room for the one-channel copy.
 void UploadLevel(GLint level, const Image& img, bool alphaOnly, std::vector<uint8_t>& alpha) {
+    if (!kCanSwizzle && img.channels == 1) {
+        // Alpha over white, spelled out where no swizzle can say it.
+        alpha.resize(img.rgba.size() * 4);
+        for (size_t i = 0; i < img.rgba.size(); ++i) {
+            alpha[i * 4] = alpha[i * 4 + 1] = alpha[i * 4 + 2] = 255;
+            alpha[i * 4 + 3] = img.rgba[i];
+        }
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     alpha.data());
+        return;
+    }
     if (!alphaOnly || img.channels == 1) {
         const bool one = img.channels == 1;
         glTexImage2D(GL_TEXTURE_2D, level, one ? GL_R8 : GL_RGBA8, img.width, img.height, 0,
@@ -191,11 +209,13 @@ GLuint GlBackend::TextureFor(const Texture* texture) {
     const Image& img = texture->Pixels();
     // White images with alpha (the font atlas) go up as one channel: a quarter of
     // the driver's copy. Sampled, the swizzle gives the same colours.
-    const bool alphaOnly = WhiteWithAlpha(img);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, alphaOnly ? GL_ONE : GL_RED);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, alphaOnly ? GL_ONE : GL_GREEN);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, alphaOnly ? GL_ONE : GL_BLUE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, alphaOnly ? GL_RED : GL_ALPHA);
+    const bool alphaOnly = kCanSwizzle && WhiteWithAlpha(img);
+    if (kCanSwizzle) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, alphaOnly ? GL_ONE : GL_RED);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, alphaOnly ? GL_ONE : GL_GREEN);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, alphaOnly ? GL_ONE : GL_BLUE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, alphaOnly ? GL_RED : GL_ALPHA);
+    }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     std::vector<uint8_t> alpha;
     UploadLevel(0, img, alphaOnly, alpha);
