@@ -16,6 +16,13 @@
 EM_JS(void, FennelFirstFrame, (double seconds), {
     if (Module.onFirstFrame) Module.onFirstFrame(seconds);
 });
+// The page's safe-area insets (notch, rounded corners, home bar) in drawable
+// pixels: top, right, bottom, left.
+EM_JS(void, FennelSafeInsets, (int* out), {
+    const s = Module.safeInsets || [ 0, 0, 0, 0 ];
+    for (let i = 0; i < 4; i++)
+        HEAP32[(out >> 2) + i] = s[i];
+});
 #endif
 
 #include <stdexcept>
@@ -71,6 +78,11 @@ WindowHost::Next WindowHost::Turn(FrameDriver& driver, const RunOptions& options
     window_.SetVSyncCount(FrameRate::VSyncCount());
     Vec2i d = window_.DrawableSize();
     Screen::SetSize(d.x, d.y);
+#ifdef __EMSCRIPTEN__
+    int inset[4];
+    FennelSafeInsets(inset);
+    Screen::SetSafeArea(Vec4(inset[3], inset[2], d.x - inset[1] - inset[3], d.y - inset[0] - inset[2]));
+#endif
     uint64_t start = SDL_GetPerformanceCounter();
     double delta = options.fixedDelta > 0.0 ? options.fixedDelta : Seconds(last_, start);
     last_ = start;

@@ -179,24 +179,34 @@ try {
     figures.jsHeapBytes = await page.evaluate(() => performance.memory ? performance.memory.usedJSHeapSize : 0);
     figures.wasmMemoryBytes = await page.evaluate(() => HEAP8.length);
 
-    // The tutorial's stroke: the wheel from its stock slot to the cell under the driver.
+    // Real touches: a tap on GO! opens the tutorial, whose hint asks for the
+    // wheel's stroke from its stock slot to the cell under the driver, which
+    // starts the race. The boot fade takes taps until it has opened.
     const client = await page.createCDPSession();
     const touch = (type, x, y) => client.send('Input.dispatchTouchEvent',
       { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1 }] });
-    const from = { x: 181, y: 1052 }, to = { x: 320, y: 965 };
-    // GO! opens the tutorial; its hint asks for exactly this stroke.
+    const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+    await pause(2000);
     await touch('touchStart', 550, 175);
+    await pause(120);
     await touch('touchEnd', 550, 175);
-    await new Promise((r) => setTimeout(r, 1000));
+    await pause(1000);
+    check(page.lines.some((l) => /ProgressionEvent status:Start phase:Level 1/.test(l)),
+      'a real tap on GO! opens the tutorial');
+    const view = { x: 0, y: 110, width: WIDTH, height: 530 };  // the 3D view above the panel
+    const before = path.join(out, 'web-before-stroke.png'), after = path.join(out, 'web-after-stroke.png');
+    await page.screenshot({ path: before, clip: view });
+    const from = { x: 181, y: 1052 }, to = { x: 320, y: 965 };
     await touch('touchStart', from.x, from.y);
     for (let i = 1; i <= 12; i++) {
       await touch('touchMove', from.x + (to.x - from.x) * i / 12, from.y + (to.y - from.y) * i / 12);
-      await new Promise((r) => setTimeout(r, 30));
+      await pause(30);
     }
     await touch('touchEnd', to.x, to.y);
-    await new Promise((r) => setTimeout(r, 1500));
-    const started = page.lines.some((l) => /ProgressionEvent status:Start phase:Level 1/.test(l));
-    check(started, 'a real touch drag of the wheel onto the driver starts the tutorial race');
+    await pause(2500);
+    await page.screenshot({ path: after, clip: view });
+    const moved = pixelDifference(before, after);
+    check(moved > 0.2, `a real touch stroke of the wheel onto the driver starts the race (the view moved: ${(moved * 100).toFixed(0)} % of its pixels)`);
     check(page.errors.length === 0, `no page errors (${page.errors.join('; ')})`);
     await context.close();
   }
