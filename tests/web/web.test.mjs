@@ -207,6 +207,25 @@ try {
     await page.screenshot({ path: after, clip: view });
     const moved = pixelDifference(before, after);
     check(moved > 0.2, `a real touch stroke of the wheel onto the driver starts the race (the view moved: ${(moved * 100).toFixed(0)} % of its pixels)`);
+
+    // The page hidden behind another tab for 3 s: the race waits, as on a
+    // phone's home screen, and goes on once the page is back.
+    const away = path.join(out, 'web-before-away.png'), back = path.join(out, 'web-back.png');
+    const later = path.join(out, 'web-back-later.png');
+    await page.screenshot({ path: away, clip: view });
+    const other = await context.newPage();
+    await other.bringToFront();
+    const hidden = await page.evaluate(() => document.visibilityState);
+    await pause(3000);
+    await page.bringToFront();
+    await pause(100);
+    await page.screenshot({ path: back, clip: view });
+    await pause(2000);
+    await page.screenshot({ path: later, clip: view });
+    const stood = pixelDifference(away, back), went = pixelDifference(back, later);
+    check(hidden === 'hidden' && stood < 0.2 && went > 0.2,
+      `a hidden page pauses the race (${(stood * 100).toFixed(0)} % of the view changed while away, ` +
+      `${(went * 100).toFixed(0)} % in the 2 s after)`);
     check(page.errors.length === 0, `no page errors (${page.errors.join('; ')})`);
     await context.close();
   }
