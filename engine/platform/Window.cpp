@@ -110,6 +110,13 @@ void Window::SetVSyncCount(int count) {
     if (SDL_GL_SetSwapInterval(count) != 0 && count > 1) SDL_GL_SetSwapInterval(1);
 }
 
+int Window::RefreshRate() const {
+    SDL_DisplayMode mode;
+    if (SDL_GetWindowDisplayMode(impl_->window, &mode) == 0 && mode.refresh_rate > 0)
+        return mode.refresh_rate;
+    return 60;
+}
+
 void Window::Present() {
     SDL_GL_SwapWindow(impl_->window);
 }

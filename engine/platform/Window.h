@@ -48,6 +48,8 @@ public:
     Vec2i WindowSize() const;
     void SetVSyncCount(int count);
     int VSyncCount() const { return vsync_; }
+    // Frames per second of the display the window is on; 60 when it does not say.
+    int RefreshRate() const;
     void Present();
     void SetTitle(const std::string& title);
     // Renderer and version of the GL driver ("llvmpipe ...", "OpenGL ES 3.2 Mesa ...").

@@ -48,7 +48,15 @@ WindowHost::~WindowHost() = default;
 
 void WindowHost::Pace(uint64_t frameStart) {
     int fps = FrameRate::Target();
-    if (fps <= 0) return;
+    if (fps <= 0) {
+        // As fast as the display allows. With vertical sync on, a real display
+        // has made the frame last a refresh already; one that does not wait (a
+        // virtual display, some drivers) would otherwise be drawn to as fast as
+        // the cores go, idle screens included.
+        if (window_.VSyncCount() <= 0) return;
+        fps = window_.RefreshRate() / window_.VSyncCount();
+        if (fps <= 0) return;
+    }
     double budget = 1.0 / fps;
     double spent = Seconds(frameStart, SDL_GetPerformanceCounter());
     if (spent < budget) {
@@ -102,7 +110,9 @@ WindowHost::Next WindowHost::Turn(FrameDriver& driver, const RunOptions& options
 #endif
     }
 #ifndef __EMSCRIPTEN__
-    Pace(start);  // the browser paces its frame callback itself
+    // The browser paces its frame callback itself; runs with a fixed frame step
+    // (pictures, tests) go as fast as they can.
+    if (options.fixedDelta <= 0.0) Pace(start);
 #endif
     return Next::Go;
 }
