@@ -61,6 +61,31 @@ bool WhiteWithAlpha(const Image& img) {
 }
 
 // `alpha` is scratch room for the one-channel copy.
+// A framebuffer drawing into a colour and a depth renderbuffer of w x h
+// (samples 0: one sample). False when the driver cannot complete it.
+bool MakeTarget(GLsizei samples, GLenum colourFormat, int w, int h, Gl::Renderbuffer& colour,
+                Gl::Renderbuffer& depth, Gl::Framebuffer& framebuffer) {
+    auto storage = [&](Gl::Renderbuffer& buffer, GLenum format) {
+        buffer = Gl::MakeRenderbuffer();
+        glBindRenderbuffer(GL_RENDERBUFFER, buffer.Id());
+        if (samples > 0) {
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, w, h);
+        } else {
+            glRenderbufferStorage(GL_RENDERBUFFER, format, w, h);
+        }
+    };
+    storage(colour, colourFormat);
+    storage(depth, GL_DEPTH_COMPONENT24);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    framebuffer = Gl::MakeFramebuffer();
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.Id());
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour.Id());
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth.Id());
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return complete && glGetError() == GL_NO_ERROR;
+}
+
 void UploadLevel(GLint level, const Image& img, bool alphaOnly, std::vector<uint8_t>& alpha) {
     if (!kCanSwizzle && img.channels == 1) {
         // Alpha over white, spelled out where no swizzle can say it.
@@ -499,20 +524,8 @@ bool GlBackend::UseMultisampleTarget() {
     GLint most = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &most);
     const GLsizei samples = std::min<GLsizei>(samples_, most);
-    multisampleColour_ = Gl::MakeRenderbuffer();
-    glBindRenderbuffer(GL_RENDERBUFFER, multisampleColour_.Id());
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, alphaBits > 0 ? GL_RGBA8 : GL_RGB8, w, h);
-    multisampleDepth_ = Gl::MakeRenderbuffer();
-    glBindRenderbuffer(GL_RENDERBUFFER, multisampleDepth_.Id());
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    multisampleFramebuffer_ = Gl::MakeFramebuffer();
-    glBindFramebuffer(GL_FRAMEBUFFER, multisampleFramebuffer_.Id());
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, multisampleColour_.Id());
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, multisampleDepth_.Id());
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (samples < 1 || !complete || glGetError() != GL_NO_ERROR) {
+    if (samples < 1 || !MakeTarget(samples, alphaBits > 0 ? GL_RGBA8 : GL_RGB8, w, h, multisampleColour_,
+                                   multisampleDepth_, multisampleFramebuffer_)) {
         Log::Warning("antialiasing is off: the driver has no multisampled target of " +
                      std::to_string(samples_) + " samples");
         multisampleFailed_ = true;
@@ -533,20 +546,7 @@ bool GlBackend::UseScaledTarget() {
     const int w = std::max(1, static_cast<int>(std::lround(float(sw) * s)));
     const int h = std::max(1, static_cast<int>(std::lround(float(sh) * s)));
     if (!scaledFramebuffer_ || w != scaledWidth_ || h != scaledHeight_) {
-        scaledColour_ = Gl::MakeRenderbuffer();
-        glBindRenderbuffer(GL_RENDERBUFFER, scaledColour_.Id());
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-        scaledDepth_ = Gl::MakeRenderbuffer();
-        glBindRenderbuffer(GL_RENDERBUFFER, scaledDepth_.Id());
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-        glBindRenderbuffer(GL_RENDERBUFFER, 0);
-        scaledFramebuffer_ = Gl::MakeFramebuffer();
-        glBindFramebuffer(GL_FRAMEBUFFER, scaledFramebuffer_.Id());
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scaledColour_.Id());
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scaledDepth_.Id());
-        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        if (!complete || glGetError() != GL_NO_ERROR) {
+        if (!MakeTarget(0, GL_RGBA8, w, h, scaledColour_, scaledDepth_, scaledFramebuffer_)) {
             Log::Warning(
                 "the 3D view is drawn at full resolution: the driver has no target for a smaller one");
             scaledFailed_ = true;
