@@ -3,7 +3,9 @@
 #include <execinfo.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,10 +50,76 @@ void Sample() {
     g_inSample = false;
 }
 
-void* Allocate(std::size_t size) {
+void Count() {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     Sample();
+}
+
+}  // namespace
+
+#if !defined(__SANITIZE_ADDRESS__)
+// The C allocator's entry points, counted and handed to glibc's own: Bullet's
+// default allocator, SQLite and the C++ operators all come through here.
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void* __libc_memalign(size_t, size_t);
+void __libc_free(void*);
+
+void* malloc(size_t size) {
+    Count();
+    return __libc_malloc(size);
+}
+void* calloc(size_t n, size_t size) {
+    Count();
+    return __libc_calloc(n, size);
+}
+void* realloc(void* p, size_t size) {
+    Count();
+    return __libc_realloc(p, size);
+}
+void* memalign(size_t alignment, size_t size) {
+    Count();
+    return __libc_memalign(alignment, size);
+}
+void* aligned_alloc(size_t alignment, size_t size) {
+    return memalign(alignment, size);
+}
+int posix_memalign(void** out, size_t alignment, size_t size) {
+    void* p = memalign(alignment, size);
+    if (!p) return ENOMEM;
+    *out = p;
+    return 0;
+}
+void free(void* p) {
+    __libc_free(p);
+}
+}
+#endif
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer owns malloc: only the C++ operators are counted there.
+void* Allocate(std::size_t size) {
+    Count();
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+#else
+void* Allocate(std::size_t size) {
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+#endif
+
+void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
+    const size_t a = std::max(static_cast<size_t>(alignment), sizeof(void*));
+#if defined(__SANITIZE_ADDRESS__)
+    Count();
+#endif
+    if (void* p = aligned_alloc(a, (size + a - 1) / a * a)) return p;
     throw std::bad_alloc();
 }
 
@@ -98,5 +166,29 @@ void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
 void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void* operator new(std::size_t size, std::align_val_t alignment) {
+    return AllocateAligned(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+    return AllocateAligned(size, alignment);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return std::malloc(size == 0 ? 1 : size);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
     std::free(p);
 }

@@ -1,6 +1,9 @@
 #pragma once
-// Counts heap allocations of the whole program (the benchmark binary replaces
-// the global operator new), so a benchmark can show that a path allocates nothing.
+// Counts heap allocations of the whole program, so a benchmark can show that a
+// path allocates nothing: the benchmark binary replaces every form of operator
+// new and the C allocator's entry points (malloc, calloc, realloc and the
+// aligned ones), which Bullet's and SQLite's allocators end in. Under
+// AddressSanitizer, which owns malloc, only operator new is counted.
 // While sampling is on, the call stack of each allocation is kept as well, to
 // find where the allocations of a path come from.
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace Fennel::Bench {
@@ -93,7 +94,9 @@ struct PhysicsRecording {
     // Each step's resulting body poses (id, pose), to check a replay by.
     std::vector<std::vector<std::pair<int, btTransform>>> afterStep;
     size_t firstTimedOp = 0;  // the ops before it build the world as the race found it
-    int objectIds = 0;        // ids run from 0 to this
+    size_t raceEndOp =
+        std::numeric_limits<size_t>::max();  // the ops from it on come after the race's end (the rollout)
+    int objectIds = 0;                       // ids run from 0 to this
     size_t steps = 0;
 };
 

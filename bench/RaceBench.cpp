@@ -1,9 +1,11 @@
 // race_bench: every level's stored solution and weak car, raced as the autoplay
 // tool races them, headless, on one core. Figures:
 //   - the whole race against real time (simulated game seconds / wall seconds);
-//   - the race's frames against the same races replayed straight into Bullet
-//     (bodies, shapes, body states, steps and the same ray casts, no engine);
-//   - the cost of a race frame (median, 99th percentile) and its heap allocations;
+//   - the race's frames up to the race's end against the same races replayed
+//     straight into Bullet (bodies, shapes, body states, steps and the same ray
+//     casts, no engine), over all races and in the worst one;
+//   - the cost of a race frame with its UI batch (median, 99th percentile over
+//     every frame of every run) and its allocations by any allocator;
 //   - how a race's cost grows with the blocks on the cars (2, 8, 16, 30).
 //
 //   race_bench [--content DIR] [--solutions DIR] [--runs N] [--autoplay-report FILE] [--no-scaling]
@@ -11,8 +13,9 @@
 //   race_bench --where-allocations   (the call stacks of the race frames' allocations)
 //   race_bench --write-scripts DIR   (each stored race as a script, for comparing reports)
 //
-// Each race runs --runs times (default 3); a frame's cost is its median over the
-// runs (the races are the same, bit for bit), which keeps a stray interrupt out.
+// Each race runs --runs times (default 3); the races are the same, bit for bit.
+// The frame figures pool the frames of every run; the ratio takes each side's
+// median run.
 
 #include "bench/AllocationCounter.h"
 #include "bench/BenchOptions.h"
@@ -35,11 +38,11 @@ namespace {
 using Json = nlohmann::ordered_json;
 using Clock = std::chrono::steady_clock;
 
-constexpr double kRealTimeTarget = 250.0;       // x real time
-constexpr double kPhysicsLimitTarget = 1.3;     // our frames / raw Bullet
-constexpr double kMedianFrameTarget = 0.15e-3;  // s
-constexpr double kP99FrameTarget = 0.5e-3;      // s
-constexpr double kSettleTime = 1.0;             // s of race before allocations count
+constexpr double kRealTimeTarget = 250.0;        // x real time
+constexpr double kPhysicsLimitTarget = 1.10;     // our frames / raw Bullet, all races
+constexpr double kWorstRaceTarget = 1.20;        // the same, in the worst race
+constexpr double kMedianFrameTarget = 0.015e-3;  // s
+constexpr double kP99FrameTarget = 0.040e-3;     // s
 
 double Median(std::vector<double> v) {
     if (v.empty()) return 0.0;
@@ -58,15 +61,16 @@ double Percentile(std::vector<double> v, double p) {
 struct Measured {
     RaceOutcome outcome;           // of the first run
     std::vector<double> frames;    // each frame's median cost over the runs (s)
+    std::vector<double> pooled;    // the race proper's frames of every run (s)
     double wallSeconds = 0.0;      // median over the runs
     double rawSeconds = 0.0;       // the replay straight into Bullet (median)
-    double ourSeconds = 0.0;       // all the race's frames, median over the runs
+    double ourSeconds = 0.0;       // the race proper's frames but their drawing, median over the runs
     double replayDeviation = 0.0;  // units
     int rayMismatches = 0;
     size_t rays = 0, steps = 0;
-    uint64_t lateAllocations = 0;  // racing frames after the first second
-    uint64_t lateAllocatingFrames = 0;
-    uint64_t goalAllocations = 0;  // the frame of the first arrival, and the rollout after it
+    uint64_t raceAllocations = 0;  // racing frames, from the end of the steps
+    uint64_t allocatingFrames = 0;
+    uint64_t goalAllocations = 0;  // the frame of the first arrival
     uint64_t rolloutAllocations = 0;
 
     // The frames of the race proper: from the end of the steps to the first arrival.
@@ -116,9 +120,14 @@ Measured Measure(const RacePlan& plan, int runs, bool replay) {
         RaceOutcome o = RunRace(plan);
         walls.push_back(o.wallSeconds);
         std::vector<double> costs;
-        for (const RaceFrame& f : o.frames)
+        double raceCost = 0.0;
+        for (const RaceFrame& f : o.frames) {
             costs.push_back(f.seconds);
-        ours.push_back(std::accumulate(costs.begin(), costs.end(), 0.0));
+            if (f.phase == RaceFrame::Rollout) continue;
+            raceCost += f.seconds - f.drawSeconds;  // what the raw replay stands against
+            m.pooled.push_back(f.seconds);
+        }
+        ours.push_back(raceCost);
         perRun.push_back(std::move(costs));
         if (r == 0) m.outcome = std::move(o);
         if (replay) raws.push_back(ReplayOnce(recording));
@@ -136,9 +145,9 @@ Measured Measure(const RacePlan& plan, int runs, bool replay) {
     for (const RaceFrame& f : m.outcome.frames) {
         if (f.phase == RaceFrame::Goal) m.goalAllocations += f.allocations;
         if (f.phase == RaceFrame::Rollout) m.rolloutAllocations += f.allocations;
-        if (f.phase != RaceFrame::Racing || f.raceTime < kSettleTime || f.allocations == 0) continue;
-        m.lateAllocations += f.allocations;
-        ++m.lateAllocatingFrames;
+        if (f.phase != RaceFrame::Racing || f.allocations == 0) continue;
+        m.raceAllocations += f.allocations;
+        ++m.allocatingFrames;
     }
     return m;
 }
@@ -175,12 +184,15 @@ bool WriteAutoplayReport(const std::string& file, const std::vector<LevelRaces>&
 }
 
 void ReportRaces(const std::vector<LevelRaces>& levels, const std::vector<std::vector<Measured>>& results) {
-    double simulated = 0.0, wall = 0.0, ours = 0.0, raw = 0.0;
+    double simulated = 0.0, wall = 0.0, ours = 0.0, raw = 0.0, worst = 0.0;
+    std::string worstRace;
     std::vector<double> frames;
-    uint64_t lateAllocations = 0, lateFrames = 0, racingFrames = 0, goalAllocations = 0;
-    std::printf("%-5s %-16s %-8s %-6s %8s %9s %9s %8s %8s %9s %7s %6s %9s %6s\n", "level", "name", "race",
-                "result", "sim s", "wall ms", "x real", "frames", "med us", "p99 us", "raw x", "rays", "dev",
-                "allocs");
+    uint64_t raceAllocations = 0, allocatingFrames = 0, racingFrames = 0, goalAllocations = 0, goalFrames = 0;
+    size_t rays = 0;
+    int rayMismatches = 0;
+    std::printf("%-5s %-16s %-8s %-6s %8s %9s %9s %8s %8s %9s %7s %6s %5s %9s %6s\n", "level", "name", "race",
+                "result", "sim s", "wall ms", "x real", "frames", "med us", "p99 us", "raw x", "rays", "diff",
+                "dev", "allocs");
     for (size_t i = 0; i < levels.size(); ++i) {
         if (!levels[i].error.empty()) {
             std::printf("%-5zu %-16s %s\n", i, levels[i].name.c_str(), levels[i].error.c_str());
@@ -194,43 +206,57 @@ void ReportRaces(const std::vector<LevelRaces>& levels, const std::vector<std::v
             wall += m.wallSeconds;
             ours += m.ourSeconds;
             raw += m.rawSeconds;
-            const std::vector<double> race = m.RaceFrames();
-            frames.insert(frames.end(), race.begin(), race.end());
-            lateAllocations += m.lateAllocations;
-            lateFrames += m.lateAllocatingFrames;
+            const double ratio = m.rawSeconds > 0 ? m.ourSeconds / m.rawSeconds : 0.0;
+            if (ratio > worst) {
+                worst = ratio;
+                worstRace = levels[i].name + " " + kinds[k];
+            }
+            frames.insert(frames.end(), m.pooled.begin(), m.pooled.end());
+            raceAllocations += m.raceAllocations;
+            allocatingFrames += m.allocatingFrames;
             goalAllocations += m.goalAllocations;
-            for (const RaceFrame& f : o.frames)
+            rays += m.rays;
+            rayMismatches += m.rayMismatches;
+            for (const RaceFrame& f : o.frames) {
                 racingFrames += f.phase == RaceFrame::Racing ? 1 : 0;
-            std::printf("%-5zu %-16s %-8s %-6s %8.2f %9.2f %9.1f %8zu %8.2f %9.2f %7.3f %6zu %9.2g %6llu%s\n",
-                        i, levels[i].name.c_str(), kinds[k], o.result.c_str(), o.simulatedSeconds,
-                        m.wallSeconds * 1e3, o.simulatedSeconds / m.wallSeconds, race.size(),
-                        Median(race) * 1e6, Percentile(race, 0.99) * 1e6,
-                        m.rawSeconds > 0 ? m.ourSeconds / m.rawSeconds : 0.0, m.rays, m.replayDeviation,
-                        static_cast<unsigned long long>(m.lateAllocations),
-                        o.error.empty() ? "" : ("  " + o.error).c_str());
+                goalFrames += f.phase == RaceFrame::Goal ? 1 : 0;
+            }
+            const std::vector<double> race = m.RaceFrames();
+            std::printf(
+                "%-5zu %-16s %-8s %-6s %8.2f %9.2f %9.1f %8zu %8.2f %9.2f %7.3f %6zu %5d %9.2g %6llu%s\n", i,
+                levels[i].name.c_str(), kinds[k], o.result.c_str(), o.simulatedSeconds, m.wallSeconds * 1e3,
+                o.simulatedSeconds / m.wallSeconds, race.size(), Median(m.pooled) * 1e6,
+                Percentile(m.pooled, 0.99) * 1e6, ratio, m.rays, m.rayMismatches, m.replayDeviation,
+                static_cast<unsigned long long>(m.raceAllocations + m.goalAllocations),
+                o.error.empty() ? "" : ("  " + o.error).c_str());
         }
     }
     if (frames.empty()) return;
     const double realTime = simulated / wall;
     ReportFigure("Whole race, headless (x real time)", Format(realTime, 0, "x"), ">= 250x",
                  realTime >= kRealTimeTarget);
-    const double limit = ours / raw;
-    ReportFigure("Cost over the physics limit", Format(limit, 2, "x"), "<= 1.3x",
-                 limit <= kPhysicsLimitTarget);
+    if (raw > 0.0) {
+        const double limit = ours / raw;
+        ReportFigure("Cost over the physics limit, all races (to the race end)", Format(limit, 2, "x"),
+                     "<= 1.10x", limit <= kPhysicsLimitTarget);
+        ReportFigure("Cost over the physics limit, worst race",
+                     Format(worst, 2, "x") + " (" + worstRace + ")", "<= 1.20x", worst <= kWorstRaceTarget);
+        std::printf(
+            "(ray casts replayed: %zu; %d found otherwise than in the race, see docs/performance.md)\n", rays,
+            rayMismatches);
+    }
     const double median = Median(frames), p99 = Percentile(frames, 0.99);
-    ReportFigure("Frame cost during a race, median", Format(median * 1e3, 3, " ms"), "<= 0.15 ms",
+    ReportFigure("Race frame with its UI batch, median", Format(median * 1e3, 3, " ms"), "<= 0.015 ms",
                  median <= kMedianFrameTarget);
-    ReportFigure("Frame cost during a race, p99", Format(p99 * 1e3, 3, " ms"), "<= 0.5 ms",
-                 p99 <= kP99FrameTarget);
-    ReportFigure("Heap allocations per race frame (after 1 s)",
-                 Format(static_cast<double>(lateAllocations) /
-                            static_cast<double>(std::max<uint64_t>(racingFrames, 1)),
-                        3) +
-                     " (" + std::to_string(lateAllocations) + " in " + std::to_string(lateFrames) + " of " +
-                     std::to_string(racingFrames) + " frames)",
-                 "0", lateAllocations == 0);
-    std::printf("(the goal frames, where the rules end the race, save and report it: %llu allocations)\n",
-                static_cast<unsigned long long>(goalAllocations));
+    ReportFigure("Race frame with its UI batch, p99 of all frames", Format(p99 * 1e3, 3, " ms"),
+                 "<= 0.040 ms", p99 <= kP99FrameTarget);
+    ReportFigure("Allocations in racing frames, any allocator",
+                 std::to_string(raceAllocations) + " in " + std::to_string(allocatingFrames) + " of " +
+                     std::to_string(racingFrames) + " frames",
+                 "0", raceAllocations == 0);
+    ReportFigure("Allocations in the goal frames (result, save, report)",
+                 std::to_string(goalAllocations) + " in " + std::to_string(goalFrames) + " frames", "0",
+                 goalAllocations == 0);
 }
 
 void ReportScaling(const BenchOptions& options, int runs) {
@@ -249,11 +275,12 @@ void ReportScaling(const BenchOptions& options, int runs) {
         plan.levelIndex = scaling.LevelIndex(i);
         plan.steps = ScalingContent::Steps();
         Measured m = Measure(plan, runs, true);
-        const double raceSeconds = static_cast<double>(m.frames.size()) / 60.0;
+        const size_t frames = m.RaceFrames().size();
+        const double raceSeconds = static_cast<double>(frames) / 60.0;
         std::printf("%-7d %-8s %8zu %8.2f %9.2f %9.1f %8.3f %7.1f%s\n", counts[i], m.outcome.result.c_str(),
-                    m.frames.size(), Median(m.frames) * 1e6, Percentile(m.frames, 0.99) * 1e6,
+                    frames, Median(m.pooled) * 1e6, Percentile(m.pooled, 0.99) * 1e6,
                     raceSeconds / m.ourSeconds, m.ourSeconds / m.rawSeconds,
-                    static_cast<double>(m.rays) / static_cast<double>(std::max<size_t>(m.frames.size(), 1)),
+                    static_cast<double>(m.rays) / static_cast<double>(std::max<size_t>(frames, 1)),
                     m.outcome.error.empty() ? "" : ("  " + m.outcome.error).c_str());
     }
     UseContent(options.Content());

@@ -88,6 +88,17 @@ private:
     double start_;
 };
 
+// Adds the time the frame's drawing stage takes (the UI batch, and the GL calls
+// in a window) to `seconds`.
+void TimeDrawing(Engine::Runtime& session, double& seconds) {
+    Engine::EngineLoop& loop = session.Loop();
+    loop.render = [draw = loop.render, &seconds] {
+        const Clock::time_point a = Clock::now();
+        draw();
+        seconds += Seconds(a, Clock::now());
+    };
+}
+
 // Presents every drawn frame, as the window game does after each frame.
 void PresentEachFrame(Engine::Runtime& session, Engine::WindowHost& host) {
     Engine::EngineLoop& loop = session.Loop();
@@ -108,7 +119,11 @@ RaceOutcome RunRace(const RacePlan& plan, const RaceOptions& options) {
         if (options.window) {
             session.Driver().renderer = &options.window->GetRenderer();
             PresentEachFrame(session, *options.window);
+        } else {
+            session.Driver().overlayWithoutRenderer = true;  // the frame as a window has it, but the GL calls
         }
+        double drawing = 0.0;
+        TimeDrawing(session, drawing);
         if (!session.LoadScene(kMainScene)) {
             out.error = "the main scene does not load";
             return out;
@@ -168,6 +183,7 @@ RaceOutcome RunRace(const RacePlan& plan, const RaceOptions& options) {
                 const double raceTime = Engine::Time::ScaledTime() - start;
                 if (options.sampleAllocations && raceTime >= 1.0) StartAllocationSampling();
                 const uint64_t allocations = AllocationCount();
+                drawing = 0.0;
                 const Clock::time_point a = Clock::now();
                 driver.RunFrame(kFrame);
                 const Clock::time_point b = Clock::now();
@@ -176,7 +192,10 @@ RaceOutcome RunRace(const RacePlan& plan, const RaceOptions& options) {
                 const RaceFrame::Phase phase = ended              ? RaceFrame::Rollout
                                                : watch->raceEnded ? RaceFrame::Goal
                                                                   : RaceFrame::Racing;
-                out.frames.push_back({Seconds(a, b), raceTime, made, phase});
+                if (phase == RaceFrame::Goal && recorder) {
+                    recorder->Recording().raceEndOp = recorder->Recording().ops.size();
+                }
+                out.frames.push_back({Seconds(a, b), drawing, raceTime, made, phase});
             }
         }
         if (recorder) {

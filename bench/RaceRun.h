@@ -38,8 +38,9 @@ struct RaceFrame {
         Rollout,  // after it: the race kept running so the second car is timed too
     };
     double seconds;        // wall time of the frame
+    double drawSeconds;    // of which its drawing stage (the UI batch; in a window, the GL calls too)
     double raceTime;       // game seconds since the race start, when the frame began
-    uint64_t allocations;  // operator new calls during the frame
+    uint64_t allocations;  // allocations during the frame, by any allocator
     Phase phase;
 };
 

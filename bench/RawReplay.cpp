@@ -119,7 +119,8 @@ int RawReplay::Play() {
     gCompoundCompoundChildShapePairCallback = &ChildPairAllowed;
     g_matrix = &layers_;
     int hits = 0;
-    for (size_t i = recording_.firstTimedOp; i < recording_.ops.size(); ++i) {
+    const size_t end = std::min(recording_.raceEndOp, recording_.ops.size());
+    for (size_t i = recording_.firstTimedOp; i < end; ++i) {
         const PhysicsOp& op = recording_.ops[i];
         if (op.kind == PhysicsOp::Ray) {
             const RayCopy& ray = recording_.rays[op.index];

@@ -22,7 +22,8 @@ public:
 
     // Builds the world as the race found it (not part of the race's cost).
     void Prepare();
-    // Plays the race; returns how many rays hit something.
+    // Plays the race up to its end (the rollout after it is left out); returns
+    // how many rays hit something.
     int Play();
     // After Play with `check`: the largest distance between a body's pose after
     // a step here and in the race (units), and how many rays disagreed.

@@ -7,6 +7,7 @@
 #include "engine/physics/PhysicsTrace.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/detail/BulletHeap.h"
 #include "engine/physics/detail/BulletMath.h"
 #include "engine/physics/detail/BulletShape.h"
 #include "engine/physics/detail/BulletWorld.h"
@@ -97,6 +98,7 @@ private:
 
 PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene) {
     collide_.fill(0xffffffffu);
+    ReserveBulletHeap();
     bullet_ = std::make_unique<BulletWorld>(*this);
     contacts_ = std::make_unique<ContactTracker>();
     // Room for the loose bodies of wrecks, which come during play.

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace Engine {
 
@@ -55,11 +56,16 @@ public:
     // Renderer and version of the GL driver ("llvmpipe ...", "OpenGL ES 3.2 Mesa ...").
     std::string DriverName() const;
     uint32_t Id() const;
+    // The window system lost the window's pixels (uncovered, resized, restored):
+    // the next frame must be drawn and presented whatever it shows.
+    void NoteExposed() { exposed_ = true; }
+    bool TakeExposed() { return std::exchange(exposed_, false); }
 
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     int vsync_ = -1;
+    bool exposed_ = false;
 };
 
 }  // namespace Engine

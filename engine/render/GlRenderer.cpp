@@ -13,6 +13,10 @@ void GlRenderer::Render(Scene& scene, const OverlayBatch* overlay) {
     stats_ = backend_->LastFrame();
 }
 
+void GlRenderer::Invalidate() {
+    backend_->Invalidate();
+}
+
 void GlRenderer::SetMultisamples(int samples) {
     backend_->SetMultisamples(samples);
 }

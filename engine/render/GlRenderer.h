@@ -29,6 +29,13 @@ public:
     // frame is always drawn straight: it comes sooner without the target's setup.
     void SetMultisamples(int samples);
     bool antialiasFirstFrame = false;  // the first frame through the target too (pictures)
+    // A frame whose picture would equal the last one drawn is not drawn (its
+    // stats say `unchanged`), for a window that then keeps showing the last
+    // picture: an idle screen costs no drawing. Off by default, where every
+    // frame's pixels are read (pictures, tests).
+    bool skipUnchanged = false;
+    // The next frame is drawn whatever it shows (the window's pixels were lost).
+    void Invalidate();
 
     // The pixels of the frame just drawn (before it is presented), top row first.
     [[nodiscard]] Image ReadPixels() const;

@@ -20,6 +20,7 @@ struct RenderStats {
     int drawCalls = 0;
     int batches = 0;  // 3D batches of all cameras
     uint64_t triangles = 0;
+    bool unchanged = false;  // the same picture as the last frame drawn: nothing was drawn
 };
 
 class Renderer {

@@ -28,9 +28,9 @@ void FrameDriver::RunFrames(uint64_t frames, double frameDelta) {
 }
 
 void FrameDriver::Draw() {
-    if (renderer == nullptr) return;
-    UiRenderer::Build(loop_.GetScene(), overlay_);
-    renderer->Render(loop_.GetScene(), &overlay_);
+    if (renderer == nullptr && !overlayWithoutRenderer) return;
+    ui_.Build(loop_.GetScene(), overlay_);
+    if (renderer != nullptr) renderer->Render(loop_.GetScene(), &overlay_);
 }
 
 }  // namespace Engine

@@ -7,6 +7,7 @@
 #include "engine/render/OverlayBatch.h"
 #include "engine/runtime/EngineLoop.h"
 #include "engine/ui/PointerDispatcher.h"
+#include "engine/ui/detail/UiRenderer.h"
 
 #include <cstdint>
 
@@ -22,6 +23,7 @@ public:
     FrameDriver& operator=(const FrameDriver&) = delete;
 
     Renderer* renderer = nullptr;           // null: nothing is drawn (the UI is still laid out)
+    bool overlayWithoutRenderer = false;    // headless: the UI batch is built anyway (benches time it)
     const ScriptedInput* script = nullptr;  // fed with FrameIndex() before each frame
     PointerDispatcher pointers;
 
@@ -37,6 +39,7 @@ private:
 
     EngineLoop& loop_;
     OverlayBatch overlay_;
+    UiRenderer ui_;
     uint64_t frame_ = 0;
 };
 

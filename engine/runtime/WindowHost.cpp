@@ -94,6 +94,10 @@ WindowHost::Next WindowHost::Turn(FrameDriver& driver, const RunOptions& options
     uint64_t start = SDL_GetPerformanceCounter();
     double delta = options.fixedDelta > 0.0 ? options.fixedDelta : Seconds(last_, start);
     last_ = start;
+    // Real-time play leaves an unchanged picture on the screen undrawn; runs
+    // with a fixed step (pictures, tests) draw every frame.
+    renderer_->skipUnchanged = options.fixedDelta <= 0.0 && options.screenshotPath.empty();
+    if (window_.TakeExposed()) renderer_->Invalidate();
     driver.RunFrame(delta);
     ++frame_;
     if (frame_ == options.frames && !options.screenshotPath.empty()) {
@@ -102,7 +106,7 @@ WindowHost::Next WindowHost::Turn(FrameDriver& driver, const RunOptions& options
             ok_ = false;
         }
     }
-    window_.Present();
+    if (!renderer_->LastFrame().unchanged) window_.Present();
     if (firstFrame_ == 0.0) {
         firstFrame_ = Seconds(created_, SDL_GetPerformanceCounter());
 #ifdef __EMSCRIPTEN__

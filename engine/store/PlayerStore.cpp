@@ -3,6 +3,7 @@
 #include "engine/util/Context.h"
 
 #include "engine/log/Log.h"
+#include "engine/util/KeptHeap.h"
 
 #include <sqlite3.h>
 
@@ -43,6 +44,56 @@ std::unique_ptr<PlayerStore>& ActiveSlot() {
 std::string Timestamp() {
     auto now = std::chrono::system_clock::now().time_since_epoch();
     return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(now).count());
+}
+
+// SQLite's memory comes from a kept heap: a save during play reuses the blocks
+// the last one freed instead of asking the system allocator each time.
+KeptHeap& SqliteHeap() {
+    // Never destroyed: SQLite may free after every other static is gone.
+    static KeptHeap& heap = *new KeptHeap(size_t{256} << 10);
+    return heap;
+}
+
+void* SqliteAllocate(int bytes) {
+    try {
+        return SqliteHeap().Allocate(static_cast<size_t>(bytes));
+    } catch (const std::bad_alloc&) {
+        return nullptr;  // SQLite reports SQLITE_NOMEM
+    }
+}
+void SqliteFree(void* p) {
+    SqliteHeap().Free(p);
+}
+void* SqliteReallocate(void* p, int bytes) {
+    try {
+        return SqliteHeap().Reallocate(p, static_cast<size_t>(bytes));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+int SqliteSize(void* p) {
+    return static_cast<int>(KeptHeap::UsableSize(p));
+}
+int SqliteRoundUp(int bytes) {
+    return static_cast<int>(KeptHeap::RoundUp(static_cast<size_t>(bytes)));
+}
+int SqliteInit(void*) {
+    return SQLITE_OK;
+}
+void SqliteShutdown(void*) {}
+
+// Set once, before SQLite's first use (it refuses the setting after that).
+void UseKeptHeap() {
+    static const bool set = [] {
+        static const sqlite3_mem_methods methods = {&SqliteAllocate, &SqliteFree,    &SqliteReallocate,
+                                                    &SqliteSize,     &SqliteRoundUp, &SqliteInit,
+                                                    &SqliteShutdown, nullptr};
+        const bool ok = sqlite3_config(SQLITE_CONFIG_MALLOC, &methods) == SQLITE_OK;
+        if (!ok)
+            Log::Warning("player store: SQLite was started before its heap was set; it uses the system's");
+        return ok;
+    }();
+    (void)set;
 }
 
 // Only these say the bytes themselves are wrong; every other failure may pass.
@@ -264,6 +315,7 @@ bool PlayerStore::Exec(const char* sql) {
 PlayerStore::Outcome PlayerStore::OpenDatabase(const std::filesystem::path& file, StorePlace place) {
     Close();
     file_ = file;
+    UseKeptHeap();
     int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         openError_ = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);

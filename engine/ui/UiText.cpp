@@ -12,19 +12,32 @@ float UiText::SpriteAspect(const std::string& sheet, int32_t index) {
     return sprite ? sprite->Aspect() : -1.0f;
 }
 
-TextLayoutResult UiText::Layout() {
+bool UiText::LaidOutFrom(const Font* f, const TextStyle& style, Vec2 min, Vec2 max) const {
+    const LayoutInput& in = laidOut_;
+    return in.font == f && in.text == text && in.style.size == style.size &&
+           in.style.alignment == style.alignment && in.style.wrap == style.wrap &&
+           in.style.lineSpacing == style.lineSpacing && in.min == min && in.max == max;
+}
+
+const TextLayoutResult& UiText::Layout() {
     std::shared_ptr<const Font> f = Font::Load(font);
-    if (!f) return {};
-    UiBox box = Rect().Rect();
-    TextStyle style{fontSize, alignment, wrap, lineSpacing};
-    return LayoutText(text, *f, style, box.min, box.max, &UiText::SpriteAspect);
+    const UiBox box = Rect().Rect();
+    const TextStyle style{fontSize, alignment, wrap, lineSpacing};
+    if (LaidOutFrom(f.get(), style, box.min, box.max)) return layout_;
+    laidOut_.text = text;
+    laidOut_.font = f.get();
+    laidOut_.style = style;
+    laidOut_.min = box.min;
+    laidOut_.max = box.max;
+    layout_ = f ? LayoutText(text, *f, style, box.min, box.max, &UiText::SpriteAspect) : TextLayoutResult{};
+    return layout_;
 }
 
 void UiText::Draw(UiDrawContext& context) {
     if (text.empty()) return;
     std::shared_ptr<const Font> f = Font::Load(font);
     if (!f) return;
-    TextLayoutResult layout = Layout();
+    const TextLayoutResult& layout = Layout();
     Vec4 tint = TintedColour(context);
     for (const PlacedItem& item : layout.items) {
         if (!item.isSprite) {

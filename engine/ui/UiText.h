@@ -40,13 +40,28 @@ public:
 
     void SetText(std::string t) { text = std::move(t); }
     const std::string& GetText() const { return text; }
-    // The text laid out in the current rectangle (what Draw draws).
-    TextLayoutResult Layout();
+    // The text laid out in the current rectangle (what Draw draws). Kept until
+    // the text, its font, style or rectangle change: most labels stay the same
+    // for many frames, and laying out allocates.
+    const TextLayoutResult& Layout();
 
     void Draw(UiDrawContext& context) override;
 
     // Aspect of a sprite of a named sheet, negative when there is none.
     static float SpriteAspect(const std::string& sheet, int32_t index);
+
+private:
+    // What the kept layout was made from.
+    struct LayoutInput {
+        std::string text;
+        const Font* font = nullptr;
+        TextStyle style;
+        Vec2 min{0.0f}, max{0.0f};
+    };
+    bool LaidOutFrom(const Font* f, const TextStyle& style, Vec2 min, Vec2 max) const;
+
+    LayoutInput laidOut_;
+    TextLayoutResult layout_;
 };
 
 }  // namespace Engine

@@ -91,10 +91,12 @@ void AssembleSystem::OnLevelLoaded() {
         data->Fill.Reset(grid.Row, grid.Col);
         MakeRoomForBlocks(*car, *data, cells);
     }
-    // A wreck gives each block of a car a body and a routine back to the stock;
-    // both cars may wreck before the next load.
-    constexpr size_t kSpareBlocks = 16;
-    Engine::BlockPool::KeepStock(2 * cells + kSpareBlocks);
+    // A wreck gives each block of a car a body (with its lists) and a routine
+    // back to the stock; both cars may wreck before the next load, and a car
+    // may wreck again before the last wreck's debris is cleared (the weak car
+    // on the boulders of Level13 does).
+    constexpr size_t kSpareBlocks = 64;
+    Engine::BlockPool::KeepStock(4 * cells + kSpareBlocks);
     Level* level = entities.GetSingleton<Level>();
     Player* player = entities.GetSingleton<Player>();
     NPC* npc = entities.GetSingleton<NPC>();

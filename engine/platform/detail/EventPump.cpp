@@ -87,6 +87,10 @@ void Handle(Window& window, const SDL_Event& e) {
             if (e.window.event == SDL_WINDOWEVENT_HIDDEN) AppLifecycle::SetPaused(true);
             if (e.window.event == SDL_WINDOWEVENT_SHOWN) AppLifecycle::SetPaused(false);
 #endif
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) {
+                window.NoteExposed();
+            }
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 Vec2i d = window.DrawableSize();
                 Screen::SetSize(d.x, d.y);

@@ -9,6 +9,7 @@
 #include "engine/render/OverlayBatch.h"
 #include "engine/render/Screen.h"
 #include "engine/render/Texture.h"
+#include "engine/render/detail/Fingerprint.h"
 #include "engine/render/detail/GlShaders.h"
 #include "engine/scene/Scene.h"
 
@@ -294,16 +295,21 @@ void GlBackend::Render(Scene& scene, const OverlayBatch* overlay) {
     ++frame_;
     stats_ = RenderStats{};
     DebugDraw::CollectFromScene(scene);
-    std::vector<Camera*> cameras;
-    Camera::AllInOrder(scene, cameras);
-    const bool scaled = UseScaledTarget();
-    target_ = scaled ? scaledFramebuffer_.Id() : UseMultisampleTarget() ? multisampleFramebuffer_.Id() : 0;
-    glBindFramebuffer(GL_FRAMEBUFFER, target_);
-    bool cleared = ClearScreen(cameras);
+    Camera::AllInOrder(scene, cameras_);
+    const std::vector<Camera*>& cameras = cameras_;
     LightSetup light = Light(scene);
     if (queues_.size() < cameras.size()) queues_.resize(cameras.size());
     for (size_t i = 0; i < cameras.size(); ++i)
         FillQueue(scene, *cameras[i], queues_[i]);
+    if (settings_.skipUnchanged && SameAsDrawn(light, overlay)) {
+        stats_.unchanged = true;
+        DebugDraw::Clear();
+        return;
+    }
+    const bool scaled = UseScaledTarget();
+    target_ = scaled ? scaledFramebuffer_.Id() : UseMultisampleTarget() ? multisampleFramebuffer_.Id() : 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, target_);
+    bool cleared = ClearScreen(cameras);
     for (size_t i = 0; i < cameras.size(); ++i) {
         queue_ = &queues_[i];
         covers_.clear();
@@ -321,6 +327,75 @@ void GlBackend::Render(Scene& scene, const OverlayBatch* overlay) {
     glBindVertexArray(0);
     EvictUnused();
     Gl::Check("GlRenderer::Render");
+}
+
+// Whether this frame would draw what the last drawn frame did: the same
+// cameras, light, batches, instances, geometry, overlay and screen, meshes and
+// textures at the same versions. Remembers this frame's values for the next.
+bool GlBackend::SameAsDrawn(const LightSetup& light, const OverlayBatch* overlay) {
+    static_assert(sizeof(MeshInstance) == 20 * sizeof(float) && sizeof(DynamicVertex) == 9 * sizeof(float) &&
+                  sizeof(OverlayVertex) == 8 * sizeof(float));
+    Fingerprint f;
+    f.Add(static_cast<uint64_t>(Screen::Width()));
+    f.Add(static_cast<uint64_t>(Screen::Height()));
+    f.Add(Screen::RenderScale());
+    f.Add(static_cast<uint64_t>(samples_));
+    f.Add(static_cast<uint64_t>(settings_.shadows));
+    f.Add(static_cast<uint64_t>(settings_.shadowMapSize));
+    f.AddFloats(&light.toLight.x, 3);
+    f.AddFloats(&light.colour.x, 3);
+    f.AddFloats(&light.sky.x, 3);
+    f.AddFloats(&light.ground.x, 3);
+    f.Add(static_cast<uint64_t>(light.shadows));
+    f.Add(light.shadowStrength);
+    f.Add(light.shadowDistance);
+    const auto addTexture = [&f](const Texture* t) {
+        f.Add(t);
+        f.Add(static_cast<uint64_t>(t ? t->Version() : 0));
+    };
+    for (size_t i = 0; i < cameras_.size(); ++i) {
+        const Camera& c = *cameras_[i];
+        const Mat4 viewProjection = c.ViewProjection();
+        const Vec4 rect = c.PixelRect();
+        f.AddFloats(&viewProjection[0][0], 16);
+        f.AddFloats(&rect.x, 4);
+        f.AddFloats(&c.background.r, 4);
+        f.Add(static_cast<uint64_t>(c.clear));
+        const RenderQueue& q = queues_[i];
+        for (const auto* batches : {&q.Opaque(), &q.Transparent()}) {
+            f.Add(static_cast<uint64_t>(batches->size()));
+            for (const DrawBatch& b : *batches) {
+                f.Add(static_cast<uint64_t>(b.state.kind) | static_cast<uint64_t>(b.state.lit) << 8 |
+                      static_cast<uint64_t>(b.state.blend) << 16 |
+                      static_cast<uint64_t>(b.state.doubleSided) << 24 |
+                      static_cast<uint64_t>(b.castsShadow) << 32);
+                addTexture(b.state.texture.get());
+                f.Add(b.mesh);
+                f.Add(static_cast<uint64_t>(b.mesh ? b.mesh->Version() : 0));
+                f.Add(static_cast<uint64_t>(b.first) | static_cast<uint64_t>(b.count) << 32);
+            }
+        }
+        f.AddArray(q.Instances());
+        f.AddArray(q.DynamicVertices());
+        f.AddArray(q.DynamicIndices());
+    }
+    if (overlay != nullptr) {
+        f.AddArray(overlay->Vertices());
+        f.AddArray(overlay->Indices());
+        for (const OverlayCommand& c : overlay->Commands()) {
+            addTexture(c.texture.get());
+            f.Add(static_cast<uint64_t>(c.clip.enabled));
+            f.AddFloats(&c.clip.min.x, 2);
+            f.AddFloats(&c.clip.max.x, 2);
+            f.Add(static_cast<uint64_t>(c.firstIndex) | static_cast<uint64_t>(c.indexCount) << 32);
+        }
+    }
+    // Debug lines are never the same picture twice, and the first frames switch
+    // between drawing straight and the multisampled target.
+    const bool comparable = DebugDraw::Segments().empty() && frame_ > 3 && drawn_ != 0;
+    const bool same = comparable && f.Value() == drawn_;
+    drawn_ = f.Value() == 0 ? 1 : f.Value();
+    return same;
 }
 
 // One clear of the whole screen; when the first camera clears all of it, in its

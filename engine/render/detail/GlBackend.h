@@ -35,6 +35,7 @@ public:
 
     void Render(Scene& scene, const OverlayBatch* overlay) override;
     void SetMultisamples(int samples) { samples_ = samples; }
+    void Invalidate() { drawn_ = 0; }
 
     // The pixels of the frame just drawn (before it is presented), top row first.
     Image ReadPixels() const;
@@ -70,6 +71,7 @@ private:
     GLuint TextureFor(const Texture* texture);
     LightSetup Light(Scene& scene) const;
     bool ClearScreen(const std::vector<Camera*>& cameras);
+    bool SameAsDrawn(const LightSetup& light, const OverlayBatch* overlay);
     static void AddCovers(const Camera& camera, const RenderQueue& queue, std::vector<PixelBox>& covers);
     static PixelBox Trimmed(PixelBox box, const std::vector<PixelBox>& covers);
     void DrawCamera(const Camera& camera, const LightSetup& light, bool cleared);
@@ -121,6 +123,8 @@ private:
     const RenderQueue* queue_ = nullptr;  // the one being drawn
     std::vector<PixelBox> covers_;        // what later cameras paint over the one being drawn
     uint64_t frame_ = 0;
+    std::vector<Camera*> cameras_;  // this frame's, kept for their storage
+    uint64_t drawn_ = 0;            // the fingerprint of the last frame drawn; 0: draw the next
 };
 
 }  // namespace Engine

@@ -11,12 +11,10 @@ namespace Engine {
 
 void UiRenderer::Build(Scene& scene, OverlayBatch& batch) {
     batch.Clear();
-    std::vector<Canvas*> canvases;
-    Canvas::AllInDrawOrder(scene, canvases);
-    std::vector<UiElement> elements;
-    for (Canvas* canvas : canvases) {
-        UiTree::Collect(*canvas, elements);
-        for (const UiElement& e : elements) {
+    Canvas::AllInDrawOrder(scene, canvases_);
+    for (Canvas* canvas : canvases_) {
+        UiTree::Collect(*canvas, elements_);
+        for (const UiElement& e : elements_) {
             UiDrawContext context{batch, e.clip, e.alpha, Rgba{}};
             if (const UiButton* b = e.graphic->GetComponent<UiButton>()) context.tint = b->CurrentTint();
             Scene::Guard(*e.graphic, "Draw", [&] { e.graphic->Draw(context); });

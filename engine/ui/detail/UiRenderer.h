@@ -1,15 +1,25 @@
 #pragma once
 // Builds the UI overlay of a frame: every active canvas in sorting order, each
-// laid out for the current screen and drawn element by element.
+// laid out for the current screen and drawn element by element. The lists it
+// walks are kept between frames, so a frame's build allocates nothing once warm.
+
+#include "engine/ui/UiTree.h"
+
+#include <vector>
 
 namespace Engine {
 
+class Canvas;
 class OverlayBatch;
 class Scene;
 
 class UiRenderer {
 public:
-    static void Build(Scene& scene, OverlayBatch& batch);
+    void Build(Scene& scene, OverlayBatch& batch);
+
+private:
+    std::vector<Canvas*> canvases_;
+    std::vector<UiElement> elements_;
 };
 
 }  // namespace Engine

@@ -4,6 +4,7 @@
 // kept as one channel on the GPU. Each must leave the picture as it would be.
 
 #include "engine/render/Camera.h"
+#include "engine/render/GlRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/OverlayBatch.h"
 #include "engine/render/Screen.h"
@@ -13,6 +14,7 @@
 #include "tests/support/SceneFixture.h"
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace Fennel::Test {
@@ -209,6 +211,65 @@ TEST_F(GlRendererTest, WhiteImageWithAlphaDrawsAsInFullColour) {
     }
     // And the alpha did blend: the quads are neither background nor flat white.
     EXPECT_NE(Channel(drawn[0], 10, 80, 1), Channel(drawn[0], 40, 80, 1));
+}
+
+// An idle screen is not drawn again: a frame that would give the last drawn
+// picture draws nothing (the window keeps showing it), and any change to what
+// the picture is made of, or a lost window, draws it again.
+TEST_F(GlRendererTest, AFrameThatWouldDrawTheSamePictureIsLeftUndrawn) {
+    Engine::GlRenderer& renderer = host->GetRenderer();
+    renderer.skipUnchanged = true;
+    Engine::Camera& camera = AddCamera(Vec2(0.0f), Vec2(1.0f));
+    AddSlab();
+    Engine::SceneObject& slab = *scene.FindObject("slab");
+    Engine::OverlayBatch batch;
+    const Vec2 uvs[4] = {Vec2(0, 1), Vec2(0, 0), Vec2(1, 0), Vec2(1, 1)};
+    const Vec2 strip[4] = {Vec2(0, 0), Vec2(0, 20), Vec2(kWidth, 20), Vec2(kWidth, 0)};
+    auto overlay = [&](Engine::Vec4 colour) {
+        batch.Clear();
+        batch.AddQuad(strip, uvs, colour, nullptr, {});
+    };
+    overlay(Engine::Vec4(1.0f));
+    auto unchanged = [&] {
+        renderer.Render(scene, &batch);
+        return renderer.LastFrame().unchanged;
+    };
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_FALSE(unchanged()) << "frame " << frame << ": the first frames are always drawn";
+    EXPECT_TRUE(unchanged());
+    EXPECT_EQ(0, renderer.LastFrame().drawCalls);
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"a mesh moved", [&] { slab.GetTransform().SetPosition(Engine::Vec3(1, 0, 10)); }},
+        {"a mesh's colour",
+         [&] {
+             slab.GetComponent<Engine::MeshRenderer>()->material.colour = {1, 0, 0, 1};
+         }},
+        {"the camera turned",
+         [&] { camera.GetTransform().SetRotation(Engine::AngleAxis(3.0f, Engine::Axis::Up)); }},
+        {"the background",
+         [&] {
+             camera.background = {0.3f, 0.4f, 0.6f, 1.0f};
+         }},
+        {"the overlay", [&] { overlay(Engine::Vec4(0.5f, 1.0f, 1.0f, 1.0f)); }},
+        {"the render scale", [] { Engine::Screen::SetRenderScale(0.5f); }},
+        {"a lost window", [&] { renderer.Invalidate(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        EXPECT_FALSE(unchanged()) << "drawn again";
+        EXPECT_GT(renderer.LastFrame().drawCalls, 0);
+        EXPECT_TRUE(unchanged()) << "and then left alone";
+    }
+    // What was drawn last is what the window shows: the last change is in it.
+    renderer.Invalidate();
+    const Image img = Draw(&batch);
+    EXPECT_EQ(128, Channel(img, kWidth / 2, kHeight - 10, 0)) << "the overlay's last colour";
 }
 
 }  // namespace
