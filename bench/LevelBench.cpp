@@ -4,6 +4,8 @@
 //     one and run its level-loaded handlers, and the frame that starts its
 //     components (the fade's frames are not counted);
 //   - resident memory from the first level to the last of the session.
+// Before every load the content's files are dropped from the system's file
+// cache, so a level read for the first time is read from the disk.
 //
 //   level_bench [--content DIR] [--levels N]   (default 50 levels)
 
@@ -18,11 +20,13 @@
 #include "game/GameStartup.h"
 #include "game/flow/UIState.h"
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -33,7 +37,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr double kLoadTarget = 15e-3;            // s
+constexpr double kLoadTarget = 5e-3;             // s
 constexpr double kGrowthTarget = 1024.0 * 1024;  // bytes of resident memory after the first cycle
 constexpr uint64_t kSettleFrames = 45;           // the fade opening after a load, and a margin
 constexpr uint64_t kMaxFramesPerLoad = 600;
@@ -117,6 +121,19 @@ std::string CurrentLevelName() {
 
 }  // namespace
 
+// Drops the files under `root` from the system's file cache (clean pages only,
+// which is all a game that only reads them leaves).
+void EvictFiles(const std::string& root) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root, ec)) {
+        if (!entry.is_regular_file(ec)) continue;
+        const int fd = open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        close(fd);
+    }
+}
+
 int Main(int argc, char** argv) {
     BenchOptions options(argc, argv);
     UseContent(options.Content());
@@ -132,6 +149,7 @@ int Main(int argc, char** argv) {
     std::vector<Load> loads;
     std::vector<std::string> seen;
     for (int i = 0; i < count; ++i) {
+        EvictFiles(options.Content());
         if (i > 0) Singleton::Events().OnNextButtonClicked.Invoke();
         Load load;
         if (!MeasureLoad(session, watch, load)) {
@@ -169,8 +187,8 @@ int Main(int argc, char** argv) {
     std::printf(
         "worst load %.3f ms (first reads included), worst later load %.3f ms, median later load %.3f ms\n",
         worst * 1e3, worstWarm * 1e3, warm.empty() ? 0.0 : warm[warm.size() / 2] * 1e3);
-    ReportFigure("Level load (worst of " + std::to_string(loads.size()) + ")", Format(worst * 1e3, 2, " ms"),
-                 "<= 15 ms", worst <= kLoadTarget);
+    ReportFigure("Level load, cold file cache (worst of " + std::to_string(loads.size()) + ")",
+                 Format(worst * 1e3, 2, " ms"), "<= 5 ms", worst <= kLoadTarget);
     // Growth is counted from the load by which every level had been read once.
     size_t cycle = 0;
     for (size_t i = 0; i < loads.size(); ++i) {

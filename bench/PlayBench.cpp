@@ -1,8 +1,13 @@
 // play_bench: the game played with its stored solutions, in a window or headless.
 //   play_bench --memory headless|window   peak resident memory while the first
-//                                          level is played to the win screen
+//   [--levels N]                           N levels' solutions (default 8) are played
+//                                          to the end of their race, one process for all
 //   play_bench --fps WIDTHxHEIGHT          frames per second during every level's
-//                                          winning race (or --level N's), drawn and presented in a window
+//   [--fps-target N]                       winning race (or --level N's), drawn and presented
+//                                          in a window; the target defaults to 60
+//   play_bench --idle                      CPU used (all the process's threads) while the
+//                                          game idles in a window on the build screen and on
+//                                          the pause screen, at the display's pace
 // plus --content DIR and --solutions DIR. The window needs a display (Xvfb) or
 // SDL_VIDEODRIVER=offscreen; Mesa's software renderer draws it.
 
@@ -10,10 +15,16 @@
 #include "bench/Figures.h"
 #include "bench/LevelList.h"
 #include "bench/RaceRun.h"
+#include "engine/input/Input.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/runtime/WindowHost.h"
+#include "engine/store/PlayerStore.h"
+#include "game/GameStartup.h"
 
+#include <sched.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -22,9 +33,9 @@
 namespace Fennel::Bench {
 namespace {
 
-constexpr double kWindowMemoryTarget = 150.0;   // MiB
-constexpr double kHeadlessMemoryTarget = 40.0;  // MiB
-constexpr double kFpsTarget = 60.0;
+constexpr double kWindowMemoryTarget = 120.0;   // MiB
+constexpr double kHeadlessMemoryTarget = 16.0;  // MiB
+constexpr double kIdleTarget = 0.3;             // cores
 
 double PeakResidentMiB() {
     rusage usage{};
@@ -48,33 +59,83 @@ bool ParseSize(const std::string& text, int& width, int& height) {
     return std::sscanf(text.c_str(), "%dx%d", &width, &height) == 2 && width > 0 && height > 0;
 }
 
-int Memory(const std::vector<LevelRaces>& levels, bool window) {
-    if (levels.empty() || !levels.front().error.empty()) {
-        std::fprintf(stderr, "play_bench: the first level has no stored solution\n");
+int Memory(const std::vector<LevelRaces>& levels, bool window, int count) {
+    std::unique_ptr<Engine::WindowHost> host = window ? OpenWindow(720, 1280) : nullptr;
+    int races = 0, wins = 0;
+    for (const LevelRaces& level : levels) {
+        if (!level.error.empty() || level.index >= count) continue;
+        RacePlan plan;
+        plan.levelIndex = level.index;
+        plan.steps = level.solution;
+        RaceOptions options;
+        options.window = host.get();
+        const RaceOutcome o = RunRace(plan, options);
+        ++races;
+        wins += o.result == "win" ? 1 : 0;
+    }
+    if (races == 0) {
+        std::fprintf(stderr, "play_bench: no level has a stored solution\n");
         return 1;
     }
-    std::unique_ptr<Engine::WindowHost> host = window ? OpenWindow(720, 1280) : nullptr;
-    RacePlan plan;
-    plan.levelIndex = levels.front().index;
-    plan.steps = levels.front().solution;
-    RaceOptions options;
-    options.window = host.get();
-    RaceOutcome o = RunRace(plan, options);
     const double peak = PeakResidentMiB();
-    std::printf("level %s played to the %s screen %s; peak resident %.1f MiB\n", levels.front().name.c_str(),
-                o.result == "win" ? "win" : o.result.c_str(), window ? "in a window" : "headless", peak);
+    std::printf("%d levels played to the end of their race %s (%d wins); peak resident %.1f MiB\n", races,
+                window ? "in a window" : "headless", wins, peak);
     if (window) {
         std::printf("driver: %s\n", host->GetWindow().DriverName().c_str());
-        ReportFigure("Memory, window (peak resident)", Format(peak, 1, " MiB"), "<= 150 MiB",
+        ReportFigure("Memory, window (peak resident, " + std::to_string(races) + " races)", Format(peak, 1, " MiB"), "<= 120 MiB",
                      peak <= kWindowMemoryTarget);
     } else {
-        ReportFigure("Memory, headless (peak resident)", Format(peak, 1, " MiB"), "<= 40 MiB",
+        ReportFigure("Memory, headless (peak resident, " + std::to_string(races) + " races)", Format(peak, 1, " MiB"), "<= 16 MiB",
                      peak <= kHeadlessMemoryTarget);
     }
-    return o.result == "win" ? 0 : 1;
+    return wins == races ? 0 : 1;
 }
 
-int FrameRate(const std::vector<LevelRaces>& levels, int width, int height, int only) {
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Cores busy over the next `frames` real-time frames of the host's loop.
+double CoresOver(Engine::WindowHost& host, Engine::FrameDriver& driver, uint64_t& frames, uint64_t more) {
+    const double cpu = CpuSeconds();
+    const auto wall = std::chrono::steady_clock::now();
+    frames += more;
+    host.Run(driver, {frames, 0.0, ""});
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
+    return (CpuSeconds() - cpu) / seconds;
+}
+
+int Idle() {
+    Engine::WindowOptions o;
+    o.width = 720;
+    o.height = 1280;
+    o.resizable = false;
+    Engine::WindowHost host(o);
+    Engine::Runtime session(GameRuntime(Engine::PlayerStore::InMemory(), 1));
+    Engine::FrameDriver& driver = session.Driver();
+    driver.renderer = &host.GetRenderer();
+    if (!session.LoadScene(kMainScene)) return 1;
+    uint64_t frames = 0;
+    CoresOver(host, driver, frames, 180);  // the level, its fade and the tutorial's first looks
+    const double build = CoresOver(host, driver, frames, 300);
+    Engine::Input::PushKey(Engine::Key::P, true);
+    CoresOver(host, driver, frames, 1);
+    Engine::Input::PushKey(Engine::Key::P, false);
+    CoresOver(host, driver, frames, 60);
+    const double paused = CoresOver(host, driver, frames, 300);
+    std::printf("720x1280 window at %d Hz, %s\n", host.GetWindow().RefreshRate(),
+                host.GetWindow().DriverName().c_str());
+    ReportFigure("CPU idle on the build screen, window", Format(build, 2, " cores"), "<= 0.3 core",
+                 build <= kIdleTarget);
+    ReportFigure("CPU idle on the pause screen, window", Format(paused, 2, " cores"), "<= 0.3 core",
+                 paused <= kIdleTarget);
+    return 0;
+}
+
+int FrameRate(const std::vector<LevelRaces>& levels, int width, int height, int only, double target) {
     std::unique_ptr<Engine::WindowHost> host = OpenWindow(width, height);
     std::printf("%dx%d, %s\n", width, height, host->GetWindow().DriverName().c_str());
     uint64_t frames = 0;
@@ -101,11 +162,13 @@ int FrameRate(const std::vector<LevelRaces>& levels, int width, int height, int 
     const double fps = static_cast<double>(frames) / seconds;
     std::printf("all races: %.1f fps, slowest race %.1f fps\n", fps, worst);
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
-    // The target is set for the phone size; larger sizes are reported beside it.
-    const bool targeted = width == 720 && height == 1280;
-    ReportFigure("Frame rate, race at " + size,
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const int cores = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 0;
+    const std::string races = only >= 0 ? "level " + std::to_string(only + 1) + "'s race" : "races";
+    ReportFigure("Frame rate, " + races + " at " + size + " on " + std::to_string(cores) + " cores",
                  Format(fps, 0, " fps") + " (slowest race " + Format(worst, 0) + ")",
-                 targeted ? ">= 60 fps" : "(reported)", !targeted || worst >= kFpsTarget);
+                 ">= " + Format(target, 0, " fps") + " (slowest race)", worst >= target);
     return 0;
 }
 
@@ -115,12 +178,18 @@ int Main(int argc, char** argv) {
     BenchOptions options(argc, argv);
     UseContent(options.Content());
     std::vector<LevelRaces> levels = ReadLevelRaces(options.Solutions(), 1);
-    if (options.Has("memory")) return Memory(levels, options.Get("memory") == "window");
+    if (options.Has("memory")) {
+        return Memory(levels, options.Get("memory") == "window", std::atoi(options.Get("levels", "8").c_str()));
+    }
+    if (options.Has("idle")) return Idle();
     int width = 0, height = 0;
     if (options.Has("fps") && ParseSize(options.Get("fps"), width, height)) {
-        return FrameRate(levels, width, height, std::atoi(options.Get("level", "-1").c_str()));
+        return FrameRate(levels, width, height, std::atoi(options.Get("level", "-1").c_str()),
+                         std::atof(options.Get("fps-target", "60").c_str()));
     }
-    std::fprintf(stderr, "usage: play_bench --memory headless|window | --fps WIDTHxHEIGHT [--content DIR]\n");
+    std::fprintf(stderr,
+                 "usage: play_bench --memory headless|window | --fps WIDTHxHEIGHT [--fps-target N] | --idle "
+                 "[--content DIR]\n");
     return 2;
 }
 
