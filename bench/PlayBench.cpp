@@ -82,11 +82,11 @@ int Memory(const std::vector<LevelRaces>& levels, bool window, int count) {
                 window ? "in a window" : "headless", wins, peak);
     if (window) {
         std::printf("driver: %s\n", host->GetWindow().DriverName().c_str());
-        ReportFigure("Memory, window (peak resident, " + std::to_string(races) + " races)", Format(peak, 1, " MiB"), "<= 120 MiB",
-                     peak <= kWindowMemoryTarget);
+        ReportFigure("Memory, window (peak resident, " + std::to_string(races) + " races)",
+                     Format(peak, 1, " MiB"), "<= 120 MiB", peak <= kWindowMemoryTarget);
     } else {
-        ReportFigure("Memory, headless (peak resident, " + std::to_string(races) + " races)", Format(peak, 1, " MiB"), "<= 16 MiB",
-                     peak <= kHeadlessMemoryTarget);
+        ReportFigure("Memory, headless (peak resident, " + std::to_string(races) + " races)",
+                     Format(peak, 1, " MiB"), "<= 16 MiB", peak <= kHeadlessMemoryTarget);
     }
     return wins == races ? 0 : 1;
 }
@@ -179,7 +179,8 @@ int Main(int argc, char** argv) {
     UseContent(options.Content());
     std::vector<LevelRaces> levels = ReadLevelRaces(options.Solutions(), 1);
     if (options.Has("memory")) {
-        return Memory(levels, options.Get("memory") == "window", std::atoi(options.Get("levels", "8").c_str()));
+        return Memory(levels, options.Get("memory") == "window",
+                      std::atoi(options.Get("levels", "8").c_str()));
     }
     if (options.Has("idle")) return Idle();
     int width = 0, height = 0;

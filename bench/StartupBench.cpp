@@ -37,9 +37,9 @@ constexpr double kOwnTarget = 0.025;   // s
 
 // The libraries the game loads, by the start of their names, where Debian puts them.
 constexpr const char* kLibraryFolder = "/usr/lib/x86_64-linux-gnu";
-constexpr const char* kLibraries[] = {"libSDL2", "libBullet", "libLinearMath", "libsqlite3", "libGLES",
-                                      "libEGL",  "libGLX",    "libGL",         "libLLVM",    "libgallium",
-                                      "libglapi", "libdrm",   "libX",          "libxcb",     "libstdc++"};
+constexpr const char* kLibraries[] = {"libSDL2",  "libBullet", "libLinearMath", "libsqlite3", "libGLES",
+                                      "libEGL",   "libGLX",    "libGL",         "libLLVM",    "libgallium",
+                                      "libglapi", "libdrm",    "libX",          "libxcb",     "libstdc++"};
 
 void Evict(const std::filesystem::path& file) {
     const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
@@ -153,8 +153,8 @@ int Main(int argc, char** argv) {
         Start s;
         if (!StartOnce(options, s, true)) return 1;
         cold.push_back(s.presented);
-        std::printf("cold start %2d: first frame %7.1f ms, GL context at %7.1f ms\n", i + 1, s.presented * 1e3,
-                    s.context * 1e3);
+        std::printf("cold start %2d: first frame %7.1f ms, GL context at %7.1f ms\n", i + 1,
+                    s.presented * 1e3, s.context * 1e3);
     }
     const double t = Median(total), g = Median(own), c = Median(cold);
     const std::string median = " (median of " + std::to_string(runs) + ")";
@@ -162,7 +162,8 @@ int Main(int argc, char** argv) {
                  c <= kColdTarget);
     ReportFigure("Start-up to the first frame, warm" + median, Format(t * 1e3, 0, " ms"), "<= 120 ms",
                  t <= kWarmTarget);
-    ReportFigure("Start-up, the game's own share (warm)", Format(g * 1e3, 1, " ms"), "<= 25 ms", g <= kOwnTarget);
+    ReportFigure("Start-up, the game's own share (warm)", Format(g * 1e3, 1, " ms"), "<= 25 ms",
+                 g <= kOwnTarget);
     return 0;
 }
 
