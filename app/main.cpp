@@ -10,6 +10,8 @@
 #include "app/Soak.h"
 #include "app/Tools.h"
 #include "engine/log/Log.h"
+#include "engine/platform/Cores.h"
+#include "engine/platform/Window.h"
 #include "engine/render/Screen.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/WindowHost.h"
@@ -18,6 +20,7 @@
 #include "engine/store/PlayerStore.h"
 #include "engine/util/Utf8.h"
 #include "game/GameStartup.h"
+#include "game/flow/PlayerSettings.h"
 
 #include <cstdio>
 #include <exception>
@@ -100,6 +103,12 @@ int RunWindow(const Options& o) {
         return 1;
     }
     Engine::Runtime::SetAudio({true, o.audioOut});
+    // Played on a machine that draws slowly, the game starts at a lower
+    // quality; a chosen one is kept. Pictures keep the full one.
+    if (o.screenshot.empty() && !Engine::WindowHost::RunsInBrowser()) {
+        Fennel::PlayerSettings::SetDefaultQuality(Fennel::PlayerSettings::DefaultQualityFor(
+            host->GetWindow().SoftwareRenderer(), Engine::UsableCores()));
+    }
     // Opened once the window is there: a run that cannot show itself leaves the progress alone.
     std::unique_ptr<Engine::PlayerStore> store = Engine::PlayerStore::OpenPlayers(o.store);
     if (!store) return 1;

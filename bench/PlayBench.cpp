@@ -16,12 +16,13 @@
 #include "bench/LevelList.h"
 #include "bench/RaceRun.h"
 #include "engine/input/Input.h"
+#include "engine/platform/Cores.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/WindowHost.h"
 #include "engine/store/PlayerStore.h"
 #include "game/GameStartup.h"
+#include "game/flow/PlayerSettings.h"
 
-#include <sched.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -137,7 +138,12 @@ int Idle() {
 
 int FrameRate(const std::vector<LevelRaces>& levels, int width, int height, int only, double target) {
     std::unique_ptr<Engine::WindowHost> host = OpenWindow(width, height);
-    std::printf("%dx%d, %s\n", width, height, host->GetWindow().DriverName().c_str());
+    // The quality the game starts at on this machine, as the game's window picks it.
+    const PlayerSettings::Quality quality =
+        PlayerSettings::DefaultQualityFor(host->GetWindow().SoftwareRenderer(), Engine::UsableCores());
+    PlayerSettings::SetDefaultQuality(quality);
+    std::printf("%dx%d, %s, %d cores, quality %s\n", width, height, host->GetWindow().DriverName().c_str(),
+                Engine::UsableCores(), PlayerSettings::QualityName(quality));
     uint64_t frames = 0;
     double seconds = 0.0, worst = 1e9;
     for (const LevelRaces& level : levels) {
@@ -162,12 +168,11 @@ int FrameRate(const std::vector<LevelRaces>& levels, int width, int height, int 
     const double fps = static_cast<double>(frames) / seconds;
     std::printf("all races: %.1f fps, slowest race %.1f fps\n", fps, worst);
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    const int cores = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 0;
+    const int cores = Engine::UsableCores();
     const std::string races = only >= 0 ? "level " + std::to_string(only + 1) + "'s race" : "races";
     ReportFigure("Frame rate, " + races + " at " + size + " on " + std::to_string(cores) + " cores",
-                 Format(fps, 0, " fps") + " (slowest race " + Format(worst, 0) + ")",
+                 Format(fps, 0, " fps") + " (slowest race " + Format(worst, 0) + "; quality " +
+                     PlayerSettings::QualityName(quality) + ")",
                  ">= " + Format(target, 0, " fps") + " (slowest race)", worst >= target);
     return 0;
 }

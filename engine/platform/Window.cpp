@@ -127,6 +127,14 @@ uint32_t Window::Id() const {
     return SDL_GetWindowID(impl_->window);
 }
 
+bool Window::SoftwareRenderer() const {
+    const std::string name = DriverName();
+    for (const char* software : {"llvmpipe", "softpipe", "SwiftShader"}) {
+        if (name.find(software) != std::string::npos) return true;
+    }
+    return false;
+}
+
 std::string Window::DriverName() const {
     auto text = [](GLenum name) {
         const GLubyte* s = glGetString(name);

@@ -55,6 +55,9 @@ public:
     void SetTitle(const std::string& title);
     // Renderer and version of the GL driver ("llvmpipe ...", "OpenGL ES 3.2 Mesa ...").
     std::string DriverName() const;
+    // Whether the pictures are drawn by the CPU (Mesa's llvmpipe or softpipe,
+    // SwiftShader): each pixel then costs processor time.
+    bool SoftwareRenderer() const;
     uint32_t Id() const;
     // The window system lost the window's pixels (uncovered, resized, restored):
     // the next frame must be drawn and presented whatever it shows.

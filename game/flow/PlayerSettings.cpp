@@ -91,11 +91,25 @@ float NextVolumeStep(float volume) {
     return float(std::max(0L, (percent - 1) / 25 * 25)) / 100.0f;
 }
 
+namespace {
+// Process-wide: set by the program before any game starts.
+Quality g_defaultQuality = Quality::High;
+}  // namespace
+
+void SetDefaultQuality(Quality quality) {
+    g_defaultQuality = quality;
+}
+
+Quality DefaultQualityFor(bool softwareRenderer, int cores) {
+    if (!softwareRenderer || cores >= 8) return Quality::High;
+    return cores <= 4 ? Quality::Low : Quality::Medium;
+}
+
 Quality RenderQuality() {
     Cache& c = Cached();
     if (!c.quality) {
-        const std::string stored = Engine::PlayerStore::Active().GetString(kQualityKey, "high");
-        c.quality = Quality::High;
+        const std::string stored = Engine::PlayerStore::Active().GetString(kQualityKey, "");
+        c.quality = g_defaultQuality;
         for (const QualityRow& r : kQualities) {
             if (stored == r.stored) c.quality = r.quality;
         }

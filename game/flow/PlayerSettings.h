@@ -25,9 +25,14 @@ void SetMusicVolume(float volume);
 float NextVolumeStep(float volume);
 
 // How sharp the 3D view is drawn: at full, three quarters or half the screen's
-// resolution (the UI is always sharp). High unless the player chose otherwise.
+// resolution (the UI is always sharp). The default unless the player chose.
 enum class Quality { High, Medium, Low };
 Quality RenderQuality();
+// The quality while the player has chosen none: High unless set at start-up.
+void SetDefaultQuality(Quality quality);
+// The default for a machine: a CPU that draws every pixel itself (a software
+// renderer) starts lower the fewer cores it has, so a race keeps its frame rate.
+Quality DefaultQualityFor(bool softwareRenderer, int cores);
 void SetRenderQuality(Quality quality);
 const char* QualityName(Quality quality);  // "HIGH", "MEDIUM", "LOW"
 // Gives the screen the stored quality's resolution (at start-up).

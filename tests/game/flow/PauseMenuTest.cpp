@@ -169,6 +169,44 @@ TEST_F(PauseMenuTest, SettingsChangedStayAfterARestartUnderKeysOfTheirOwn) {
     std::filesystem::remove_all(dir);
 }
 
+// A machine that draws slowly starts the game at a lower quality; the player's
+// own choice is kept over it, and the menu shows what is in use.
+TEST_F(PauseMenuTest, ASlowRendererStartsLowerAndAChosenQualityWinsOverIt) {
+    struct Case {
+        bool software;
+        int cores;
+        PlayerSettings::Quality quality;
+    };
+    const Case cases[] = {
+        {false, 2, PlayerSettings::Quality::High}, {true, 15, PlayerSettings::Quality::High},
+        {true, 8, PlayerSettings::Quality::High},  {true, 7, PlayerSettings::Quality::Medium},
+        {true, 4, PlayerSettings::Quality::Low},   {true, 1, PlayerSettings::Quality::Low},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.quality, PlayerSettings::DefaultQualityFor(c.software, c.cores))
+            << (c.software ? "software, " : "GPU, ") << c.cores << " cores";
+    }
+
+    PlayerSettings::SetDefaultQuality(PlayerSettings::Quality::Medium);
+    auto boot = [&](const std::string& stored) {
+        session.reset();
+        Engine::TemplateLibrary::Global().SetContentRoot(FENNEL_CONTENT_DIR_FOR_TESTS);
+        session = std::make_unique<Engine::Runtime>(GameRuntime(Engine::PlayerStore::InMemory(), 1));
+        if (!stored.empty()) Engine::PlayerStore::Active().SetString(PlayerSettings::kQualityKey, stored);
+        ASSERT_TRUE(session->LoadScene(kMainScene));
+        WaitForLoad();
+    };
+    boot("");
+    EXPECT_EQ(0.75f, Engine::Screen::RenderScale()) << "nothing chosen: the machine's default";
+    TapButton(Menu().PauseButton);
+    TapButton(Menu().SettingsButton);
+    EXPECT_EQ("QUALITY: MEDIUM", Menu().QualityLabel->text);
+    boot("high");
+    EXPECT_EQ(1.0f, Engine::Screen::RenderScale()) << "the player's choice";
+    PlayerSettings::SetDefaultQuality(PlayerSettings::Quality::High);
+    Engine::Screen::SetRenderScale(1.0f);
+}
+
 TEST_F(PauseMenuTest, ResettingTheProgressAsksFirstThenStartsAgainFromTheTutorial) {
     BootShipped();
     TapButton(Menu().PauseButton);
