@@ -92,8 +92,8 @@ bool ParseSpriteTag(const std::string& s, size_t i, size_t& end, std::string& sh
     return true;
 }
 
-std::vector<Token> Tokenise(const std::string& text, const SpriteAspect& spriteAspect) {
-    std::vector<Token> tokens;
+void Tokenise(const std::string& text, const SpriteAspect& spriteAspect, std::vector<Token>& tokens) {
+    tokens.clear();
     size_t i = 0;
     while (i < text.size()) {
         if (text[i] == '\n') {
@@ -119,7 +119,6 @@ std::vector<Token> Tokenise(const std::string& text, const SpriteAspect& spriteA
         if (cp == '\t') cp = ' ';
         tokens.push_back(Token{Token::Char, cp, {}, 0, 1.0f});
     }
-    return tokens;
 }
 
 float Advance(const Token& t, const Font& font) {
@@ -145,13 +144,29 @@ float LineWidth(const Line& line, const Font& font) {
     return w;
 }
 
-std::vector<Line> BreakLines(const std::vector<Token>& tokens, const Font& font, bool wrap,
-                             float maxWidthEm) {
-    std::vector<Line> lines(1);
+// Lines kept between layouts with their storage: the first `count` are in use.
+struct Lines {
+    std::vector<Line> lines;
+    size_t count = 0;
+
+    void Clear() { count = 0; }
+    Line& Back() { return lines[count - 1]; }
+    Line& Add() {
+        if (count == lines.size()) lines.emplace_back();
+        Line& line = lines[count++];
+        line.clear();
+        return line;
+    }
+};
+
+void BreakLines(const std::vector<Token>& tokens, const Font& font, bool wrap, float maxWidthEm,
+                Lines& lines) {
+    lines.Clear();
+    lines.Add();
     for (const Token& t : tokens) {
-        Line& line = lines.back();
+        Line& line = lines.Back();
         if (t.kind == Token::Newline) {
-            lines.emplace_back();
+            lines.Add();
             continue;
         }
         if (wrap && !line.empty()) {
@@ -160,23 +175,35 @@ std::vector<Line> BreakLines(const std::vector<Token>& tokens, const Font& font,
                 // Break after the last space; a word longer than the line breaks where it is.
                 auto space =
                     std::find_if(line.rbegin(), line.rend(), [](const Token* x) { return x->IsSpace(); });
-                Line next;
-                if (space != line.rend()) {
-                    auto cut = space.base();  // first token after the space
-                    next.assign(cut, line.end());
-                    line.erase(cut, line.end());
-                }
-                while (!line.empty() && line.back()->IsSpace())
-                    line.pop_back();
-                lines.push_back(std::move(next));
+                // `line` stays valid: Add may grow the list, so the cut is taken first.
+                const size_t cut =
+                    space != line.rend() ? static_cast<size_t>(space.base() - line.begin()) : line.size();
+                const size_t index = lines.count - 1;
+                Line& next = lines.Add();
+                Line& broken = lines.lines[index];
+                next.assign(broken.begin() + static_cast<std::ptrdiff_t>(cut), broken.end());
+                broken.resize(cut);
+                while (!broken.empty() && broken.back()->IsSpace())
+                    broken.pop_back();
             }
         }
-        Line& target = lines.back();
-        if (t.IsSpace() && target.empty() && lines.size() > 1 && wrap)
+        Line& target = lines.Back();
+        if (t.IsSpace() && target.empty() && lines.count > 1 && wrap)
             continue;  // no space opens a wrapped line
         target.push_back(&t);
     }
-    return lines;
+}
+
+// The tokens and lines of the last layout, kept for their storage: laying a
+// label out again allocates nothing once these have grown. The UI runs on one thread.
+struct Scratch {
+    std::vector<Token> tokens;
+    Lines lines;
+};
+
+Scratch& Kept() {
+    static Scratch scratch;
+    return scratch;
 }
 
 }  // namespace
@@ -184,20 +211,32 @@ std::vector<Line> BreakLines(const std::vector<Token>& tokens, const Font& font,
 TextLayoutResult LayoutText(const std::string& text, const Font& font, const TextStyle& style, Vec2 boxMin,
                             Vec2 boxMax, const SpriteAspect& spriteAspect) {
     TextLayoutResult result;
+    LayoutText(text, font, style, boxMin, boxMax, spriteAspect, result);
+    return result;
+}
+
+void LayoutText(const std::string& text, const Font& font, const TextStyle& style, Vec2 boxMin, Vec2 boxMax,
+                const SpriteAspect& spriteAspect, TextLayoutResult& result) {
+    result.items.clear();
+    result.lineCount = 0;
+    result.size = Vec2(0.0f);
     float size = style.size;
-    if (!(size > 0.0f)) return result;
-    std::vector<Token> tokens = Tokenise(text, spriteAspect);
-    std::vector<Line> lines = BreakLines(tokens, font, style.wrap, (boxMax.x - boxMin.x) / size);
-    result.lineCount = static_cast<int>(lines.size());
+    if (!(size > 0.0f)) return;
+    Scratch& scratch = Kept();
+    Tokenise(text, spriteAspect, scratch.tokens);
+    BreakLines(scratch.tokens, font, style.wrap, (boxMax.x - boxMin.x) / size, scratch.lines);
+    const Lines& kept = scratch.lines;
+    const size_t lineCount = kept.count;
+    result.lineCount = static_cast<int>(lineCount);
 
     float lineHeight = (font.Ascent() - font.Descent() + font.LineGap()) * size * style.lineSpacing;
-    float total = lineHeight * static_cast<float>(lines.size() - 1) + (font.Ascent() - font.Descent()) * size;
+    float total = lineHeight * static_cast<float>(lineCount - 1) + (font.Ascent() - font.Descent()) * size;
     int row = static_cast<int>(style.alignment) / 3, column = static_cast<int>(style.alignment) % 3;
     float top = row == 0 ? boxMax.y : row == 1 ? (boxMin.y + boxMax.y + total) * 0.5f : boxMin.y + total;
     result.size.y = total;
 
-    for (size_t li = 0; li < lines.size(); ++li) {
-        const Line& line = lines[li];
+    for (size_t li = 0; li < lineCount; ++li) {
+        const Line& line = kept.lines[li];
         float width = LineWidth(line, font) * size;
         result.size.x = std::max(result.size.x, width);
         float x = column == 0   ? boxMin.x
@@ -230,7 +269,6 @@ TextLayoutResult LayoutText(const std::string& text, const Font& font, const Tex
             x += Advance(t, font) * size;
         }
     }
-    return result;
 }
 
 }  // namespace Engine

@@ -66,5 +66,9 @@ using SpriteAspect = std::function<float(const std::string& sheet, int32_t index
 // `boxMin`/`boxMax`: the rectangle, y up.
 TextLayoutResult LayoutText(const std::string& text, const Font& font, const TextStyle& style, Vec2 boxMin,
                             Vec2 boxMax, const SpriteAspect& spriteAspect);
+// The same into `out`, whose storage is reused: laying out again allocates
+// nothing once it and the layout's own lists have grown large enough.
+void LayoutText(const std::string& text, const Font& font, const TextStyle& style, Vec2 boxMin, Vec2 boxMax,
+                const SpriteAspect& spriteAspect, TextLayoutResult& out);
 
 }  // namespace Engine

@@ -29,7 +29,13 @@ const TextLayoutResult& UiText::Layout() {
     laidOut_.style = style;
     laidOut_.min = box.min;
     laidOut_.max = box.max;
-    layout_ = f ? LayoutText(text, *f, style, box.min, box.max, &UiText::SpriteAspect) : TextLayoutResult{};
+    if (f) {
+        LayoutText(text, *f, style, box.min, box.max, &UiText::SpriteAspect, layout_);
+    } else {
+        layout_.items.clear();
+        layout_.lineCount = 0;
+        layout_.size = Vec2(0.0f);
+    }
     return layout_;
 }
 
