@@ -6,6 +6,14 @@
 namespace Engine {
 
 float CanvasScaler::ScaleFor(Vec2 screen) const {
+    const Asked now{scaleMode, scaleFactor, referenceResolution, screenMatchMode, matchWidthOrHeight, screen};
+    if (answer_ >= 0.0f && now == asked_) return answer_;
+    asked_ = now;
+    answer_ = Compute(screen);
+    return answer_;
+}
+
+float CanvasScaler::Compute(Vec2 screen) const {
     if (scaleMode == UiScaleMode::ConstantPixelSize) return scaleFactor > 0.0f ? scaleFactor : 1.0f;
     if (!(referenceResolution.x > 0.0f && referenceResolution.y > 0.0f)) return 1.0f;
     float logWidth = std::log2(screen.x / referenceResolution.x);

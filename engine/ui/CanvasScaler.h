@@ -45,8 +45,24 @@ public:
         v("matchWidthOrHeight", matchWidthOrHeight);
     }
 
-    // Pixels per canvas unit for a screen of this size.
+    // Pixels per canvas unit for a screen of this size. The last answer is
+    // kept: every rect's layout asks, and the inputs rarely change.
     float ScaleFor(Vec2 screenPixels) const;
+
+private:
+    struct Asked {
+        UiScaleMode mode;
+        float factor;
+        Vec2 reference;
+        UiScreenMatch match;
+        float matchValue;
+        Vec2 screen;
+        bool operator==(const Asked&) const = default;
+    };
+    float Compute(Vec2 screen) const;
+
+    mutable Asked asked_{};
+    mutable float answer_ = -1.0f;  // negative: nothing asked yet
 };
 
 }  // namespace Engine
