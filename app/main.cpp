@@ -106,8 +106,9 @@ int RunWindow(const Options& o) {
     // Played on a machine that draws slowly, the game starts at a lower
     // quality; a chosen one is kept. Pictures keep the full one.
     if (o.screenshot.empty() && !Engine::WindowHost::RunsInBrowser()) {
+        const Engine::Vec2i size = host->GetWindow().DrawableSize();
         Fennel::PlayerSettings::SetDefaultQuality(Fennel::PlayerSettings::DefaultQualityFor(
-            host->GetWindow().SoftwareRenderer(), Engine::UsableCores()));
+            host->GetWindow().SoftwareRenderer(), Engine::UsableCores(), size.x * size.y));
     }
     // Opened once the window is there: a run that cannot show itself leaves the progress alone.
     std::unique_ptr<Engine::PlayerStore> store = Engine::PlayerStore::OpenPlayers(o.store);

@@ -139,8 +139,8 @@ int Idle() {
 int FrameRate(const std::vector<LevelRaces>& levels, int width, int height, int only, double target) {
     std::unique_ptr<Engine::WindowHost> host = OpenWindow(width, height);
     // The quality the game starts at on this machine, as the game's window picks it.
-    const PlayerSettings::Quality quality =
-        PlayerSettings::DefaultQualityFor(host->GetWindow().SoftwareRenderer(), Engine::UsableCores());
+    const PlayerSettings::Quality quality = PlayerSettings::DefaultQualityFor(
+        host->GetWindow().SoftwareRenderer(), Engine::UsableCores(), width * height);
     PlayerSettings::SetDefaultQuality(quality);
     std::printf("%dx%d, %s, %d cores, quality %s\n", width, height, host->GetWindow().DriverName().c_str(),
                 Engine::UsableCores(), PlayerSettings::QualityName(quality));

@@ -100,9 +100,14 @@ void SetDefaultQuality(Quality quality) {
     g_defaultQuality = quality;
 }
 
-Quality DefaultQualityFor(bool softwareRenderer, int cores) {
-    if (!softwareRenderer || cores >= 8) return Quality::High;
-    return cores <= 4 ? Quality::Low : Quality::Medium;
+Quality DefaultQualityFor(bool softwareRenderer, int cores, int screenPixels) {
+    if (!softwareRenderer) return Quality::High;
+    // Cores per 720x1280 screen. Mesa's llvmpipe, in races at 720x1280, drew
+    // 59-72 fps at high on 15 cores but 50 on 8; medium gave 69 on 8 and low
+    // 68-82 on 4, 49-51 on 2. At 1080x1920 on 15 cores high gave 33, medium 46.
+    const double capacity = static_cast<double>(cores) * (720.0 * 1280.0) / std::max(screenPixels, 1);
+    if (capacity >= 12.0) return Quality::High;
+    return capacity > 4.0 ? Quality::Medium : Quality::Low;
 }
 
 Quality RenderQuality() {

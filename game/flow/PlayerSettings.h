@@ -31,8 +31,9 @@ Quality RenderQuality();
 // The quality while the player has chosen none: High unless set at start-up.
 void SetDefaultQuality(Quality quality);
 // The default for a machine: a CPU that draws every pixel itself (a software
-// renderer) starts lower the fewer cores it has, so a race keeps its frame rate.
-Quality DefaultQualityFor(bool softwareRenderer, int cores);
+// renderer) starts lower the fewer cores it has for the screen's pixels, so a
+// race keeps its frame rate.
+Quality DefaultQualityFor(bool softwareRenderer, int cores, int screenPixels);
 void SetRenderQuality(Quality quality);
 const char* QualityName(Quality quality);  // "HIGH", "MEDIUM", "LOW"
 // Gives the screen the stored quality's resolution (at start-up).

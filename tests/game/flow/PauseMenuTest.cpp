@@ -174,17 +174,18 @@ TEST_F(PauseMenuTest, SettingsChangedStayAfterARestartUnderKeysOfTheirOwn) {
 TEST_F(PauseMenuTest, ASlowRendererStartsLowerAndAChosenQualityWinsOverIt) {
     struct Case {
         bool software;
-        int cores;
+        int cores, width, height;
         PlayerSettings::Quality quality;
     };
+    using Q = PlayerSettings::Quality;
     const Case cases[] = {
-        {false, 2, PlayerSettings::Quality::High}, {true, 15, PlayerSettings::Quality::High},
-        {true, 8, PlayerSettings::Quality::High},  {true, 7, PlayerSettings::Quality::Medium},
-        {true, 4, PlayerSettings::Quality::Low},   {true, 1, PlayerSettings::Quality::Low},
+        {false, 2, 1080, 1920, Q::High}, {true, 15, 720, 1280, Q::High},    {true, 12, 720, 1280, Q::High},
+        {true, 8, 720, 1280, Q::Medium}, {true, 5, 720, 1280, Q::Medium},   {true, 4, 720, 1280, Q::Low},
+        {true, 1, 720, 1280, Q::Low},    {true, 15, 1080, 1920, Q::Medium},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.quality, PlayerSettings::DefaultQualityFor(c.software, c.cores))
-            << (c.software ? "software, " : "GPU, ") << c.cores << " cores";
+        EXPECT_EQ(c.quality, PlayerSettings::DefaultQualityFor(c.software, c.cores, c.width * c.height))
+            << (c.software ? "software, " : "GPU, ") << c.cores << " cores, " << c.width << "x" << c.height;
     }
 
     PlayerSettings::SetDefaultQuality(PlayerSettings::Quality::Medium);
