@@ -1,22 +1,13 @@
 #include "engine/util/BlockPool.h"
 
+#include "engine/util/AddressSanitizer.h"
+
 #include <array>
 
 namespace Engine {
 namespace {
 
-// GCC says it builds with the address sanitizer by a macro, clang by a feature.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPooling = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPooling = false;
-#else
-constexpr bool kPooling = true;
-#endif
-#else
-constexpr bool kPooling = true;
-#endif
+constexpr bool kPooling = !kAddressSanitizer;
 
 constexpr size_t kSmallestBlock = 64;
 constexpr size_t kSizes = 6;  // 64, 128, ... 2048 bytes

@@ -1,5 +1,7 @@
 #include "engine/util/KeptHeap.h"
 
+#include "engine/util/AddressSanitizer.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
@@ -9,18 +11,7 @@
 namespace Engine {
 namespace {
 
-// GCC says it builds with the address sanitizer by a macro, clang by a feature.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kKeeping = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kKeeping = false;
-#else
-constexpr bool kKeeping = true;
-#endif
-#else
-constexpr bool kKeeping = true;
-#endif
+constexpr bool kKeeping = !kAddressSanitizer;
 
 constexpr uint64_t kSystemBlock = ~uint64_t{0};
 
