@@ -390,8 +390,8 @@ bool GlBackend::SameAsDrawn(const LightSetup& light, const OverlayBatch* overlay
             f.Add(static_cast<uint64_t>(c.firstIndex) | static_cast<uint64_t>(c.indexCount) << 32);
         }
     }
-    // Debug lines are never the same picture twice, and the first frames switch
-    // between drawing straight and the multisampled target.
+    // A frame with debug lines (not in the fingerprint) is always drawn, and so
+    // are the first ones, which switch from drawing straight to the multisampled target.
     const bool comparable = DebugDraw::Segments().empty() && frame_ > 3 && drawn_ != 0;
     const bool same = comparable && f.Value() == drawn_;
     drawn_ = f.Value() == 0 ? 1 : f.Value();
