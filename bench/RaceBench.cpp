@@ -6,7 +6,8 @@
 //     casts, no engine), over all races and in the worst one;
 //   - the cost of a race frame with its UI batch (median, 99th percentile over
 //     every frame of every run) and its allocations by any allocator;
-//   - how a race's cost grows with the blocks on the cars (2, 8, 16, 30).
+//   - how a race's cost grows with the blocks on the cars (2, 8, 16, 30) and
+//     with the track's length (1x, 2x, 4x, 8x, cars of 8 blocks).
 //
 //   race_bench [--content DIR] [--solutions DIR] [--runs N] [--autoplay-report FILE] [--no-scaling]
 //              [--no-replay]
@@ -261,8 +262,9 @@ void ReportRaces(const std::vector<LevelRaces>& levels, const std::vector<std::v
 
 void ReportScaling(const BenchOptions& options, int runs) {
     const std::vector<int> counts = {2, 8, 16, 30};
+    const std::vector<int> lengths = {1, 2, 4, 8};
     std::string error;
-    ScalingContent scaling(options.Content(), counts, error);
+    ScalingContent scaling(options.Content(), counts, lengths, error);
     if (!error.empty()) {
         std::printf("block scaling: %s\n", error.c_str());
         return;
@@ -282,6 +284,22 @@ void ReportScaling(const BenchOptions& options, int runs) {
                     raceSeconds / m.ourSeconds, m.ourSeconds / m.rawSeconds,
                     static_cast<double>(m.rays) / static_cast<double>(std::max<size_t>(frames, 1)),
                     m.outcome.error.empty() ? "" : ("  " + m.outcome.error).c_str());
+    }
+    std::printf("\n%-7s %-8s %8s %8s %9s %9s %8s %7s %9s\n", "track", "result", "frames", "med us", "p99 us",
+                "x real", "raw x", "rays/f", "race s");
+    for (size_t i = 0; i < lengths.size(); ++i) {
+        RacePlan plan;
+        plan.levelIndex = scaling.LengthLevelIndex(i);
+        plan.steps = ScalingContent::Steps();
+        Measured m = Measure(plan, runs, true);
+        const size_t frames = m.RaceFrames().size();
+        const double raceSeconds = static_cast<double>(frames) / 60.0;
+        std::printf("%-7s %-8s %8zu %8.2f %9.2f %9.1f %8.3f %7.1f %9.2f%s\n",
+                    (std::to_string(lengths[i]) + "x").c_str(), m.outcome.result.c_str(), frames,
+                    Median(m.pooled) * 1e6, Percentile(m.pooled, 0.99) * 1e6, raceSeconds / m.ourSeconds,
+                    m.ourSeconds / m.rawSeconds,
+                    static_cast<double>(m.rays) / static_cast<double>(std::max<size_t>(frames, 1)),
+                    m.outcome.raceTime, m.outcome.error.empty() ? "" : ("  " + m.outcome.error).c_str());
     }
     UseContent(options.Content());
 }

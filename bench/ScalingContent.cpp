@@ -134,9 +134,67 @@ bool MakeLevel(Json level, int n, const BlockKinds& kinds, const fs::path& file,
     return true;
 }
 
+double Z(const Json& object) {
+    if (!object.contains("transform") || !object["transform"].contains("position")) return 0.0;
+    return object["transform"]["position"][2].get<double>();
+}
+
+void MoveZ(Json& object, double by) {
+    if (!object.contains("transform") || !object["transform"].contains("position")) return;
+    Json& z = object["transform"]["position"][2];
+    z = z.get<double>() + by;
+}
+
+// Adds `by` to the length (z) of the object's box mesh and box collider.
+void Stretch(Json& object, double by) {
+    for (const char* type : {"MeshRenderer", "Collider"}) {
+        Json* c = FindComponent(object, type);
+        Json* size = !c               ? nullptr
+                     : type[0] == 'M' ? (c->contains("mesh") ? &(*c)["mesh"]["size"] : nullptr)
+                                      : (c->contains("size") ? &(*c)["size"] : nullptr);
+        if (size && size->is_array() && size->size() == 3) (*size)[2] = (*size)[2].get<double>() + by;
+    }
+}
+
+// The track `k` times as long: the goal line and the finish moved on, and the
+// ground under the start (with its road) lengthened to reach them.
+bool Lengthen(Json& level, int k, std::string& error) {
+    Json& children = level["objects"][0]["children"];
+    Json* goal = nullptr;
+    Json* ground = nullptr;
+    for (Json& o : children) {
+        if (o.value("name", "") == "GoalLine") goal = &o;
+        if (!ground && o.value("name", "").rfind("Ground", 0) == 0) ground = &o;
+    }
+    if (!goal || !ground) {
+        error = "the first level has no GoalLine or Ground object at its top";
+        return false;
+    }
+    const double by = Z(*goal) * (k - 1);
+    MoveZ(*goal, by);
+    for (Json& o : children) {
+        if (o.value("name", "") != "Finish") continue;
+        MoveZ(o, by);
+        if (o.contains("children")) {
+            for (Json& c : o["children"])
+                MoveZ(c, by);
+        }
+    }
+    MoveZ(*ground, by / 2.0);
+    Stretch(*ground, by);
+    if (ground->contains("children")) {
+        for (Json& c : (*ground)["children"]) {
+            // The road keeps its start: it moves with its parent and stretches by as much.
+            Stretch(c, by);
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
-ScalingContent::ScalingContent(const fs::path& base, const std::vector<int>& counts, std::string& error) {
+ScalingContent::ScalingContent(const fs::path& base, const std::vector<int>& counts,
+                               const std::vector<int>& lengths, std::string& error) {
     Json scene = ReadJson(base / "Main.scene.json");
     Json* main = nullptr;
     if (scene.contains("objects")) {
@@ -170,6 +228,14 @@ ScalingContent::ScalingContent(const fs::path& base, const std::vector<int>& cou
     for (int n : counts) {
         const std::string name = "levels/BenchScale" + std::to_string(n);
         if (!MakeLevel(level, n, kinds, root / (name + ".json"), error)) return;
+        list.push_back(name);
+    }
+    counts_ = counts.size();
+    for (int k : lengths) {
+        const std::string name = "levels/BenchLength" + std::to_string(k);
+        const fs::path file = root / (name + ".json");
+        Json longer = level;
+        if (!Lengthen(longer, k, error) || !MakeLevel(longer, 8, kinds, file, error)) return;
         list.push_back(name);
     }
     (*main)["LevelPrefabs"] = list;
