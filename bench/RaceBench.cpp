@@ -260,6 +260,26 @@ void ReportRaces(const std::vector<LevelRaces>& levels, const std::vector<std::v
                  goalAllocations == 0);
 }
 
+// One scaled level raced: a row of the scaling tables, led by `label`.
+void ScaledRow(const std::string& label, int levelIndex, int runs) {
+    RacePlan plan;
+    plan.levelIndex = levelIndex;
+    plan.steps = ScalingContent::Steps();
+    Measured m = Measure(plan, runs, true);
+    const size_t frames = m.RaceFrames().size();
+    const double raceSeconds = static_cast<double>(frames) / 60.0;
+    std::printf("%-7s %-8s %8zu %8.2f %9.2f %9.1f %8.3f %7.1f %9.2f%s\n", label.c_str(),
+                m.outcome.result.c_str(), frames, Median(m.pooled) * 1e6, Percentile(m.pooled, 0.99) * 1e6,
+                raceSeconds / m.ourSeconds, m.ourSeconds / m.rawSeconds,
+                static_cast<double>(m.rays) / static_cast<double>(std::max<size_t>(frames, 1)),
+                m.outcome.raceTime, m.outcome.error.empty() ? "" : ("  " + m.outcome.error).c_str());
+}
+
+void ScaledHeader(const char* first) {
+    std::printf("\n%-7s %-8s %8s %8s %9s %9s %8s %7s %9s\n", first, "result", "frames", "med us", "p99 us",
+                "x real", "raw x", "rays/f", "race s");
+}
+
 void ReportScaling(const BenchOptions& options, int runs) {
     const std::vector<int> counts = {2, 8, 16, 30};
     const std::vector<int> lengths = {1, 2, 4, 8};
@@ -270,37 +290,12 @@ void ReportScaling(const BenchOptions& options, int runs) {
         return;
     }
     UseContent(scaling.Root());
-    std::printf("\n%-7s %-8s %8s %8s %9s %9s %8s %7s\n", "blocks", "result", "frames", "med us", "p99 us",
-                "x real", "raw x", "rays/f");
-    for (size_t i = 0; i < counts.size(); ++i) {
-        RacePlan plan;
-        plan.levelIndex = scaling.LevelIndex(i);
-        plan.steps = ScalingContent::Steps();
-        Measured m = Measure(plan, runs, true);
-        const size_t frames = m.RaceFrames().size();
-        const double raceSeconds = static_cast<double>(frames) / 60.0;
-        std::printf("%-7d %-8s %8zu %8.2f %9.2f %9.1f %8.3f %7.1f%s\n", counts[i], m.outcome.result.c_str(),
-                    frames, Median(m.pooled) * 1e6, Percentile(m.pooled, 0.99) * 1e6,
-                    raceSeconds / m.ourSeconds, m.ourSeconds / m.rawSeconds,
-                    static_cast<double>(m.rays) / static_cast<double>(std::max<size_t>(frames, 1)),
-                    m.outcome.error.empty() ? "" : ("  " + m.outcome.error).c_str());
-    }
-    std::printf("\n%-7s %-8s %8s %8s %9s %9s %8s %7s %9s\n", "track", "result", "frames", "med us", "p99 us",
-                "x real", "raw x", "rays/f", "race s");
-    for (size_t i = 0; i < lengths.size(); ++i) {
-        RacePlan plan;
-        plan.levelIndex = scaling.LengthLevelIndex(i);
-        plan.steps = ScalingContent::Steps();
-        Measured m = Measure(plan, runs, true);
-        const size_t frames = m.RaceFrames().size();
-        const double raceSeconds = static_cast<double>(frames) / 60.0;
-        std::printf("%-7s %-8s %8zu %8.2f %9.2f %9.1f %8.3f %7.1f %9.2f%s\n",
-                    (std::to_string(lengths[i]) + "x").c_str(), m.outcome.result.c_str(), frames,
-                    Median(m.pooled) * 1e6, Percentile(m.pooled, 0.99) * 1e6, raceSeconds / m.ourSeconds,
-                    m.ourSeconds / m.rawSeconds,
-                    static_cast<double>(m.rays) / static_cast<double>(std::max<size_t>(frames, 1)),
-                    m.outcome.raceTime, m.outcome.error.empty() ? "" : ("  " + m.outcome.error).c_str());
-    }
+    ScaledHeader("blocks");
+    for (size_t i = 0; i < counts.size(); ++i)
+        ScaledRow(std::to_string(counts[i]), scaling.LevelIndex(i), runs);
+    ScaledHeader("track");
+    for (size_t i = 0; i < lengths.size(); ++i)
+        ScaledRow(std::to_string(lengths[i]) + "x", scaling.LengthLevelIndex(i), runs);
     UseContent(options.Content());
 }
 
