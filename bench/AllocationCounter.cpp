@@ -15,39 +15,44 @@ namespace {
 
 std::atomic<uint64_t> g_allocations{0};
 
-constexpr int kDepth = 14;    // frames kept per stack
-constexpr int kStacks = 256;  // distinct stacks kept
+constexpr int kDepth = 14;     // frames kept per stack
+constexpr int kStacks = 256;   // distinct stacks kept
+constexpr int kStaged = 4096;  // stacks kept while sampling, before they are sorted by kind
 struct Stack {
     void* frames[kDepth];
     int depth;
     uint64_t count;
+    const char* kind;
 };
 Stack g_stacks[kStacks];
 int g_stackCount = 0;
+Stack g_staged[kStaged];
+int g_stagedCount = 0;
 bool g_sampling = false;
 bool g_inSample = false;  // backtrace may allocate on its first call
 
 void Sample() {
-    if (!g_sampling || g_inSample) return;
+    if (!g_sampling || g_inSample || g_stagedCount == kStaged) return;
     g_inSample = true;
-    void* frames[kDepth];
-    const int depth = backtrace(frames, kDepth);
+    Stack& s = g_staged[g_stagedCount++];
+    s.depth = backtrace(s.frames, kDepth);
+    s.count = 1;
+    g_inSample = false;
+}
+
+void Keep(const Stack& staged, const char* kind) {
     for (int i = 0; i < g_stackCount; ++i) {
         Stack& s = g_stacks[i];
-        if (s.depth == depth &&
-            std::memcmp(s.frames, frames, sizeof(void*) * static_cast<size_t>(depth)) == 0) {
+        if (s.depth == staged.depth && std::strcmp(s.kind, kind) == 0 &&
+            std::memcmp(s.frames, staged.frames, sizeof(void*) * static_cast<size_t>(s.depth)) == 0) {
             ++s.count;
-            g_inSample = false;
             return;
         }
     }
     if (g_stackCount < kStacks) {
-        Stack& s = g_stacks[g_stackCount++];
-        std::memcpy(s.frames, frames, sizeof(frames));
-        s.depth = depth;
-        s.count = 1;
+        g_stacks[g_stackCount] = staged;
+        g_stacks[g_stackCount++].kind = kind;
     }
-    g_inSample = false;
 }
 
 void Count() {
@@ -136,14 +141,18 @@ void Fennel::Bench::StartAllocationSampling() {
     g_sampling = true;
 }
 
-void Fennel::Bench::StopAllocationSampling() {
+void Fennel::Bench::StopAllocationSampling(const char* kind) {
     g_sampling = false;
+    for (int i = 0; i < g_stagedCount; ++i)
+        Keep(g_staged[i], kind);
+    g_stagedCount = 0;
 }
 
 void Fennel::Bench::PrintAllocationSamples() {
     for (int i = 0; i < g_stackCount; ++i) {
         const Stack& s = g_stacks[i];
-        std::fprintf(stderr, "-- %llu allocations from:\n", static_cast<unsigned long long>(s.count));
+        std::fprintf(stderr, "-- %llu allocations in %s from:\n", static_cast<unsigned long long>(s.count),
+                     s.kind);
         std::fflush(stderr);
         // Skips this file's own two frames.
         backtrace_symbols_fd(const_cast<void**>(s.frames) + 2, s.depth - 2, STDERR_FILENO);

@@ -13,9 +13,10 @@ namespace Fennel::Bench {
 
 uint64_t AllocationCount();
 
-// Starts keeping the call stacks of allocations (up to a fixed number of distinct ones).
+// Starts keeping the call stacks of allocations; stopping files them under
+// `kind` (a literal), up to a fixed number of distinct stacks.
 void StartAllocationSampling();
-void StopAllocationSampling();
+void StopAllocationSampling(const char* kind);
 // Writes each distinct stack with its count to stderr, as module(+offset) lines
 // (addr2line -C -f -e MODULE OFFSET names them).
 void PrintAllocationSamples();

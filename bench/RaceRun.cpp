@@ -181,17 +181,19 @@ RaceOutcome RunRace(const RacePlan& plan, const RaceOptions& options) {
                         state->IsIngame = true;
                 }
                 const double raceTime = Engine::Time::ScaledTime() - start;
-                if (options.sampleAllocations && raceTime >= 1.0) StartAllocationSampling();
+                if (options.sampleAllocations) StartAllocationSampling();
                 const uint64_t allocations = AllocationCount();
                 drawing = 0.0;
                 const Clock::time_point a = Clock::now();
                 driver.RunFrame(kFrame);
                 const Clock::time_point b = Clock::now();
                 const uint64_t made = AllocationCount() - allocations;
-                StopAllocationSampling();
                 const RaceFrame::Phase phase = ended              ? RaceFrame::Rollout
                                                : watch->raceEnded ? RaceFrame::Goal
                                                                   : RaceFrame::Racing;
+                StopAllocationSampling(phase == RaceFrame::Racing ? "racing frames"
+                                       : phase == RaceFrame::Goal ? "goal frames"
+                                                                  : "rollout frames");
                 if (phase == RaceFrame::Goal && recorder) {
                     recorder->Recording().raceEndOp = recorder->Recording().ops.size();
                 }

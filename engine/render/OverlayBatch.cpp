@@ -17,6 +17,12 @@ void OverlayBatch::AddQuad(const Vec2 corners[4], const Vec2 uvs[4], Vec4 colour
     }
 }
 
+void OverlayBatch::Reserve(size_t quads) {
+    vertices_.reserve(quads * 4);
+    indices_.reserve(quads * 6);
+    commands_.reserve(quads / 8);
+}
+
 void OverlayBatch::Clear() {
     vertices_.clear();
     indices_.clear();

@@ -39,6 +39,8 @@ public:
     void AddQuad(const Vec2 corners[4], const Vec2 uvs[4], Vec4 colour,
                  const std::shared_ptr<const Texture>& texture, const ClipRect& clip);
     void Clear();
+    // Room for `quads` quads, so that frames up to that size add without allocating.
+    void Reserve(size_t quads);
     bool Empty() const { return commands_.empty(); }
 
     const std::vector<OverlayVertex>& Vertices() const { return vertices_; }

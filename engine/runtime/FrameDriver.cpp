@@ -9,6 +9,8 @@
 namespace Engine {
 
 FrameDriver::FrameDriver(EngineLoop& loop) : loop_(loop) {
+    // A busy screen draws a few hundred quads: a frame with more than ever before would allocate.
+    overlay_.Reserve(1024);
     loop_.render = [this] { Draw(); };
 }
 

@@ -201,8 +201,19 @@ struct Scratch {
     Lines lines;
 };
 
+// Room for the longest texts, made with the first layout (at load), not in a race.
+Scratch MakeScratch() {
+    constexpr size_t kTokens = 256, kLines = 16;
+    Scratch scratch;
+    scratch.tokens.reserve(kTokens);
+    scratch.lines.lines.resize(kLines);
+    for (Line& line : scratch.lines.lines)
+        line.reserve(kTokens / 4);
+    return scratch;
+}
+
 Scratch& Kept() {
-    static Scratch scratch;
+    static Scratch scratch = MakeScratch();
     return scratch;
 }
 

@@ -19,6 +19,12 @@ bool UiText::LaidOutFrom(const Font* f, const TextStyle& style, Vec2 min, Vec2 m
            in.style.lineSpacing == style.lineSpacing && in.min == min && in.max == max;
 }
 
+void UiText::OnEdited() {
+    // Every placed item comes from at least one byte of the text.
+    laidOut_.text.reserve(text.size());
+    layout_.items.reserve(text.size());
+}
+
 const TextLayoutResult& UiText::Layout() {
     std::shared_ptr<const Font> f = Font::Load(font);
     const UiBox box = Rect().Rect();

@@ -46,6 +46,9 @@ public:
     const TextLayoutResult& Layout();
 
     void Draw(UiDrawContext& context) override;
+    // Makes room for laying the loaded text out, so that a label first shown
+    // during a race lays out without allocating.
+    void OnEdited() override;
 
     // Aspect of a sprite of a named sheet, negative when there is none.
     static float SpriteAspect(const std::string& sheet, int32_t index);
