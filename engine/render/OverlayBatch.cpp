@@ -5,11 +5,17 @@ namespace Engine {
 void OverlayBatch::AddQuad(const Vec2 corners[4], const Vec2 uvs[4], Vec4 colour,
                            const std::shared_ptr<const Texture>& texture, const ClipRect& clip) {
     if (colour.a <= 0.0f) return;
-    auto base = static_cast<uint32_t>(vertices_.size());
+    const auto base = static_cast<uint32_t>(vertices_.size());
+    vertices_.resize(base + 4);
+    OverlayVertex* v = vertices_.data() + base;
     for (int i = 0; i < 4; ++i)
-        vertices_.push_back({corners[i], uvs[i], colour});
-    auto first = static_cast<uint32_t>(indices_.size());
-    indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        v[i] = {corners[i], uvs[i], colour};
+    const auto first = static_cast<uint32_t>(indices_.size());
+    indices_.resize(first + 6);
+    uint32_t* index = indices_.data() + first;
+    const uint32_t quad[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
+    for (int i = 0; i < 6; ++i)
+        index[i] = quad[i];
     if (!commands_.empty() && commands_.back().texture == texture && commands_.back().clip == clip) {
         commands_.back().indexCount += 6;
     } else {

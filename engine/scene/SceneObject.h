@@ -96,10 +96,6 @@ public:
     const ComponentList& Components() const { return components_; }
     SceneObject* Parent() const;
 
-private:
-    friend class Scene;
-    friend class Transform;
-
     // A final type is matched by its exact type key: no walk of the class
     // hierarchy, which the layout and the car rules ask for many times a frame.
     template <class T>
@@ -110,6 +106,10 @@ private:
             return dynamic_cast<T*>(&c);
         }
     }
+
+private:
+    friend class Scene;
+    friend class Transform;
 
     void Attach(std::unique_ptr<Component> component, void* self, TypeKey type, const std::string* typeName);
     void OnParentChanged();

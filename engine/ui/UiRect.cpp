@@ -5,10 +5,29 @@
 
 namespace Engine {
 void UiRect::ApplyLayoutBelow(Transform& root) {
+    ApplyLayoutBelow(root, FrameOf(root.Object()));
+}
+
+// Top-down, each rect's size worked out once from its parent's: measuring each
+// from the canvas again made a frame's layout grow with the square of the depth.
+void UiRect::ApplyLayoutBelow(Transform& root, ParentFrame frame) {
     for (Transform* child : root.Children()) {
-        if (UiRect* r = child->Object().GetComponent<UiRect>()) r->ApplyLayout();
-        ApplyLayoutBelow(*child);
+        SceneObject& object = child->Object();
+        ParentFrame inner;
+        if (const Canvas* c = object.GetComponent<Canvas>()) {
+            inner = {c->Size(), Vec2(0.5f)};
+        } else if (UiRect* r = object.GetComponent<UiRect>()) {
+            r->ApplyLayout(frame);
+            inner = {frame.size * (r->anchorMax_ - r->anchorMin_) + r->sizeDelta_, r->pivot_};
+        }
+        ApplyLayoutBelow(*child, inner);
     }
+}
+
+UiRect::ParentFrame UiRect::FrameOf(const SceneObject& object) {
+    if (const Canvas* c = object.GetComponent<Canvas>()) return {c->Size(), Vec2(0.5f)};
+    if (const UiRect* r = object.GetComponent<UiRect>()) return {r->Size(), r->pivot_};
+    return {};
 }
 
 UiRect& UiRect::Of(SceneObject& object) {
@@ -22,10 +41,7 @@ Canvas* UiRect::GetCanvas() const {
 
 UiRect::ParentFrame UiRect::Parent() const {
     SceneObject* parent = Object().Parent();
-    if (parent == nullptr) return {};
-    if (const Canvas* c = parent->GetComponent<Canvas>()) return {c->Size(), Vec2(0.5f)};
-    if (const UiRect* r = parent->GetComponent<UiRect>()) return {r->Size(), r->pivot_};
-    return {};
+    return parent == nullptr ? ParentFrame{} : FrameOf(*parent);
 }
 
 Vec2 UiRect::Size() const {
@@ -39,8 +55,7 @@ UiBox UiRect::Rect() const {
     return {min, min + size};
 }
 
-Vec2 UiRect::AnchorReference() const {
-    ParentFrame p = Parent();
+Vec2 UiRect::AnchorReference(ParentFrame p) const {
     Vec2 anchorPoint = anchorMin_ + (anchorMax_ - anchorMin_) * pivot_;
     return -p.pivot * p.size + anchorPoint * p.size;
 }
@@ -57,8 +72,12 @@ void UiRect::TakeTransformMove() {
 
 void UiRect::ApplyLayout() {
     if (Object().GetComponent<Canvas>() != nullptr) return;  // the canvas places itself
+    ApplyLayout(Parent());
+}
+
+void UiRect::ApplyLayout(ParentFrame parent) {
     TakeTransformMove();
-    Vec2 target = AnchorReference() + anchoredPosition_;
+    Vec2 target = AnchorReference(parent) + anchoredPosition_;
     Transform& t = GetTransform();
     Vec3 local = t.LocalPosition();
     if (local.x != target.x || local.y != target.y) t.SetLocalPosition(Vec3(target, local.z));

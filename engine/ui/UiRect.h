@@ -91,7 +91,11 @@ private:
         Vec2 pivot{0.0f};
     };
     ParentFrame Parent() const;
-    Vec2 AnchorReference() const;
+    // What the children of an object are laid out in.
+    static ParentFrame FrameOf(const SceneObject& object);
+    static void ApplyLayoutBelow(Transform& root, ParentFrame frame);
+    Vec2 AnchorReference(ParentFrame parent) const;
+    void ApplyLayout(ParentFrame parent);
     void TakeTransformMove();
     void ApplyChain();
 

@@ -25,7 +25,7 @@ ClipRect Intersect(const ClipRect& a, const UiBox& b) {
 void Walk(SceneObject& o, UiElement state, std::vector<UiElement>& out) {
     if (!o.IsActiveInHierarchy()) return;
     for (const auto& c : o.Components()) {
-        auto* g = dynamic_cast<CanvasGroup*>(c.get());
+        auto* g = SceneObject::As<CanvasGroup>(*c);
         if (g && g->IsActiveAndEnabled()) {
             state.alpha *= Clamp01(g->alpha);
             state.blocksPointer = state.blocksPointer && g->blocksPointer;
