@@ -63,6 +63,7 @@ struct Measured {
     RaceOutcome outcome;           // of the first run
     std::vector<double> frames;    // each frame's median cost over the runs (s)
     std::vector<double> pooled;    // the race proper's frames of every run (s)
+    std::vector<double> drawing;   // the same frames' UI batch and drawing stage (s)
     double wallSeconds = 0.0;      // median over the runs
     double rawSeconds = 0.0;       // the replay straight into Bullet (median)
     double ourSeconds = 0.0;       // the race proper's frames but their drawing, median over the runs
@@ -127,6 +128,7 @@ Measured Measure(const RacePlan& plan, int runs, bool replay) {
             if (f.phase == RaceFrame::Rollout) continue;
             raceCost += f.seconds - f.drawSeconds;  // what the raw replay stands against
             m.pooled.push_back(f.seconds);
+            m.drawing.push_back(f.drawSeconds);
         }
         ours.push_back(raceCost);
         perRun.push_back(std::move(costs));
@@ -187,7 +189,7 @@ bool WriteAutoplayReport(const std::string& file, const std::vector<LevelRaces>&
 void ReportRaces(const std::vector<LevelRaces>& levels, const std::vector<std::vector<Measured>>& results) {
     double simulated = 0.0, wall = 0.0, ours = 0.0, raw = 0.0, worst = 0.0;
     std::string worstRace;
-    std::vector<double> frames;
+    std::vector<double> frames, drawing;
     uint64_t raceAllocations = 0, allocatingFrames = 0, racingFrames = 0, goalAllocations = 0, goalFrames = 0;
     size_t rays = 0;
     int rayMismatches = 0;
@@ -213,6 +215,7 @@ void ReportRaces(const std::vector<LevelRaces>& levels, const std::vector<std::v
                 worstRace = levels[i].name + " " + kinds[k];
             }
             frames.insert(frames.end(), m.pooled.begin(), m.pooled.end());
+            drawing.insert(drawing.end(), m.drawing.begin(), m.drawing.end());
             raceAllocations += m.raceAllocations;
             allocatingFrames += m.allocatingFrames;
             goalAllocations += m.goalAllocations;
@@ -251,6 +254,8 @@ void ReportRaces(const std::vector<LevelRaces>& levels, const std::vector<std::v
                  median <= kMedianFrameTarget);
     ReportFigure("Race frame with its UI batch, p99 of all frames", Format(p99 * 1e3, 3, " ms"),
                  "<= 0.040 ms", p99 <= kP99FrameTarget);
+    std::printf("(of which the UI batch: median %.1f us, p99 %.1f us)\n", Median(drawing) * 1e6,
+                Percentile(drawing, 0.99) * 1e6);
     ReportFigure("Allocations in racing frames, any allocator",
                  std::to_string(raceAllocations) + " in " + std::to_string(allocatingFrames) + " of " +
                      std::to_string(racingFrames) + " frames",

@@ -13,9 +13,13 @@ void OverlayBatch::AddQuad(const Vec2 corners[4], const Vec2 uvs[4], Vec4 colour
     const auto first = static_cast<uint32_t>(indices_.size());
     indices_.resize(first + 6);
     uint32_t* index = indices_.data() + first;
-    const uint32_t quad[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
-    for (int i = 0; i < 6; ++i)
-        index[i] = quad[i];
+    // Written one by one: a copied array made the CPU stall on a wide read of narrow writes.
+    index[0] = base;
+    index[1] = base + 1;
+    index[2] = base + 2;
+    index[3] = base;
+    index[4] = base + 2;
+    index[5] = base + 3;
     if (!commands_.empty() && commands_.back().texture == texture && commands_.back().clip == clip) {
         commands_.back().indexCount += 6;
     } else {

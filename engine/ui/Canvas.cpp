@@ -30,9 +30,9 @@ void Canvas::PlaceOnScreen() {
     if (t.LocalScale() != Vec3(s, s, 1.0f)) t.SetLocalScale(Vec3(s, s, 1.0f));
 }
 
-void Canvas::ApplyLayout() {
+void Canvas::ApplyLayout(bool shownOnly) {
     PlaceOnScreen();
-    UiRect::ApplyLayoutBelow(GetTransform());
+    UiRect::ApplyLayoutBelow(GetTransform(), shownOnly);
 }
 
 void Canvas::AllInDrawOrder(const Scene& scene, std::vector<Canvas*>& out) {

@@ -27,8 +27,9 @@ public:
     float ScaleFactor() const;
     // The canvas's size in canvas units.
     Vec2 Size() const;
-    // Puts the canvas over the screen and every element below it in place.
-    void ApplyLayout();
+    // Puts the canvas over the screen and every element below it in place;
+    // with `shownOnly`, only the active ones (see UiRect::ApplyLayoutBelow).
+    void ApplyLayout(bool shownOnly = false);
     // Only the canvas's own Transform.
     void PlaceOnScreen();
 

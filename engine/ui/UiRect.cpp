@@ -4,15 +4,16 @@
 #include "engine/ui/Canvas.h"
 
 namespace Engine {
-void UiRect::ApplyLayoutBelow(Transform& root) {
-    ApplyLayoutBelow(root, FrameOf(root.Object()));
+void UiRect::ApplyLayoutBelow(Transform& root, bool shownOnly) {
+    ApplyLayoutBelow(root, FrameOf(root.Object()), shownOnly);
 }
 
 // Top-down, each rect's size worked out once from its parent's: measuring each
 // from the canvas again made a frame's layout grow with the square of the depth.
-void UiRect::ApplyLayoutBelow(Transform& root, ParentFrame frame) {
+void UiRect::ApplyLayoutBelow(Transform& root, ParentFrame frame, bool shownOnly) {
     for (Transform* child : root.Children()) {
         SceneObject& object = child->Object();
+        if (shownOnly && !object.IsActiveInHierarchy()) continue;
         ParentFrame inner;
         if (const Canvas* c = object.GetComponent<Canvas>()) {
             inner = {c->Size(), Vec2(0.5f)};
@@ -20,7 +21,7 @@ void UiRect::ApplyLayoutBelow(Transform& root, ParentFrame frame) {
             r->ApplyLayout(frame);
             inner = {frame.size * (r->anchorMax_ - r->anchorMin_) + r->sizeDelta_, r->pivot_};
         }
-        ApplyLayoutBelow(*child, inner);
+        ApplyLayoutBelow(*child, inner, shownOnly);
     }
 }
 

@@ -75,8 +75,10 @@ public:
     void ApplyLayout();
     // ApplyLayout on this element and everything below it.
     void ApplyLayoutTree();
-    // ApplyLayout on every UI rect below `root` (not on root itself).
-    static void ApplyLayoutBelow(Transform& root);
+    // ApplyLayout on every UI rect below `root` (not on root itself). With
+    // `shownOnly`, inactive subtrees are left as they are: most of a screen's
+    // panels are hidden, and one is laid out before it is first drawn again.
+    static void ApplyLayoutBelow(Transform& root, bool shownOnly = false);
     // The UI rect on an object, added when it has none.
     static UiRect& Of(SceneObject& object);
 
@@ -93,7 +95,7 @@ private:
     ParentFrame Parent() const;
     // What the children of an object are laid out in.
     static ParentFrame FrameOf(const SceneObject& object);
-    static void ApplyLayoutBelow(Transform& root, ParentFrame frame);
+    static void ApplyLayoutBelow(Transform& root, ParentFrame frame, bool shownOnly);
     Vec2 AnchorReference(ParentFrame parent) const;
     void ApplyLayout(ParentFrame parent);
     void TakeTransformMove();

@@ -57,7 +57,7 @@ bool Passive(const Component& c) {
 
 void UiTree::Collect(Canvas& canvas, std::vector<UiElement>& out) {
     out.clear();
-    canvas.ApplyLayout();
+    canvas.ApplyLayout(true);
     Walk(canvas.Object(), UiElement{}, out);
 }
 

@@ -24,7 +24,7 @@ struct UiElement {
 
 class UiTree {
 public:
-    // Lays the canvas out, then lists its live graphics in drawing order.
+    // Lays the canvas's shown elements out, then lists its live graphics in drawing order.
     static void Collect(Canvas& canvas, std::vector<UiElement>& out);
     // The top-most graphic under a screen pixel that catches the pointer, or null.
     static UiGraphic* Raycast(const Scene& scene, Vec2 screen);
