@@ -38,6 +38,7 @@ void CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) {
 
 Scene::Scene() {
     if (Current() == nullptr) Current() = this;
+    MakeUpChanged();
     // Room for a busy frame's requests: destroying costs no allocation once running.
     constexpr size_t kTypicalDestroys = 64;
     destroyQueue_.reserve(kTypicalDestroys);
@@ -106,7 +107,14 @@ void Scene::ReportException(const Component& c, const char* step, std::exception
 
 // ---- creation and activation ------------------------------------------------
 
+void Scene::MakeUpChanged() {
+    // One counter for every scene, so that no two scenes share a value.
+    static uint64_t changes = 0;
+    makeUp_ = ++changes;
+}
+
 void Scene::Attached(Component& c) {
+    MakeUpChanged();
     if (!c.object_->IsActiveInHierarchy()) return;  // created when first activated
     if (batchDepth_ > 0) {
         if (!c.createQueued_) {
@@ -327,6 +335,7 @@ void Scene::Forget(Component& c) {
 void Scene::DestroyComponentNow(Component& c) {
     if (c.object_->destroyed_) return;
     c.destroyRequested_ = true;
+    MakeUpChanged();
     if (c.enabledDelivered_) {
         c.enabledDelivered_ = false;
         Guard(c, "OnDisable", [&] { c.OnDisable(); });
@@ -341,6 +350,7 @@ void Scene::DestroyComponentNow(Component& c) {
 
 void Scene::DestroyObjectNow(SceneObject& root) {
     if (root.destroyed_) return;
+    MakeUpChanged();
     std::vector<SceneObject*> subtree;
     CollectSubtree(root, subtree);
     for (SceneObject* o : subtree) {

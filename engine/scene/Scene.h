@@ -68,6 +68,10 @@ public:
 
     size_t ObjectCount() const;
     const std::vector<std::unique_ptr<SceneObject>>& Objects() const { return objects_; }
+    // Changes whenever a component is added to or removed from the scene (an
+    // object's destruction included), and differs between scenes: a list of
+    // components found by type stays right while it is unchanged.
+    uint64_t MakeUp() const { return makeUp_; }
 
     // Runs a callback; an exception ends it and is logged as an error line that
     // names the component, its object and the step.
@@ -96,6 +100,7 @@ private:
     void Pass(std::vector<Component*>& list, void (Component::*step)(), const char* name);
     void CompactLists();
     void KeepRoomInLists();
+    void MakeUpChanged();
 
     struct PendingDestroy {
         SceneObject* object;
@@ -119,6 +124,7 @@ private:
     int passDepth_ = 0;
     bool listsDirty_ = false;
     bool objectsDirty_ = false;
+    uint64_t makeUp_ = 0;
 };
 
 // In the active scene; throws std::logic_error when there is none.

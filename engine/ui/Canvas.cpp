@@ -36,9 +36,21 @@ void Canvas::ApplyLayout(bool shownOnly) {
 }
 
 void Canvas::AllInDrawOrder(const Scene& scene, std::vector<Canvas*>& out) {
+    Kept kept;
+    AllInDrawOrder(scene, kept, out);
+}
+
+void Canvas::AllInDrawOrder(const Scene& scene, Kept& kept, std::vector<Canvas*>& out) {
+    if (kept.scene != &scene || kept.makeUp != scene.MakeUp()) {
+        kept.scene = &scene;
+        kept.makeUp = scene.MakeUp();
+        kept.all.clear();
+        scene.FindObjectsOfType(kept.all, true);
+    }
     out.clear();
-    scene.FindObjectsOfType(out);
-    std::erase_if(out, [](Canvas* c) { return !c->IsActiveAndEnabled(); });
+    for (Canvas* c : kept.all) {
+        if (c->IsActiveAndEnabled()) out.push_back(c);
+    }
     StableSortShort(out, [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
 }
 

@@ -64,9 +64,10 @@ void UiTree::Collect(Canvas& canvas, std::vector<UiElement>& out) {
 UiGraphic* UiTree::Raycast(const Scene& scene, Vec2 screen) {
     // Kept between calls, so a pointer query every frame allocates nothing once warm;
     // the game runs on one thread and a query never starts another.
+    static Canvas::Kept kept;
     static std::vector<Canvas*> canvases;
     static std::vector<UiElement> elements;
-    Canvas::AllInDrawOrder(scene, canvases);
+    Canvas::AllInDrawOrder(scene, kept, canvases);
     for (auto c = canvases.rbegin(); c != canvases.rend(); ++c) {
         Collect(**c, elements);
         for (auto e = elements.rbegin(); e != elements.rend(); ++e) {

@@ -11,7 +11,7 @@ namespace Engine {
 
 void UiRenderer::Build(Scene& scene, OverlayBatch& batch) {
     batch.Clear();
-    Canvas::AllInDrawOrder(scene, canvases_);
+    Canvas::AllInDrawOrder(scene, kept_, canvases_);
     for (Canvas* canvas : canvases_) {
         UiTree::Collect(*canvas, elements_);
         for (const UiElement& e : elements_) {

@@ -3,13 +3,13 @@
 // laid out for the current screen and drawn element by element. The lists it
 // walks are kept between frames, so a frame's build allocates nothing once warm.
 
+#include "engine/ui/Canvas.h"
 #include "engine/ui/UiTree.h"
 
 #include <vector>
 
 namespace Engine {
 
-class Canvas;
 class OverlayBatch;
 class Scene;
 
@@ -18,6 +18,7 @@ public:
     void Build(Scene& scene, OverlayBatch& batch);
 
 private:
+    Canvas::Kept kept_;
     std::vector<Canvas*> canvases_;
     std::vector<UiElement> elements_;
 };

@@ -176,6 +176,33 @@ TEST_F(UiLayoutTest, TopMostElementWinsAndNonBlockingGroupsLetThePointerThrough)
     EXPECT_EQ(&overlay, Engine::UiTree::Raycast(scene, centre)) << "inactive elements are not hit";
 }
 
+TEST_F(UiLayoutTest, AHiddenPanelIsInPlaceWhenShownAndCanvasesComingOrGoingAreSeen) {
+    Engine::Canvas& canvas = MakeCanvas("canvas");
+    canvas.GetComponent<Engine::CanvasScaler>()->matchWidthOrHeight = 1;  // by height: 1 unit = 1 pixel
+    // A 100x100 panel hugging the right edge, hidden while the screen widens.
+    Engine::UiImage& panel = MakeImage("panel", canvas.Object(), Vec2(-50, 0), Vec2(100, 100));
+    UiRect& rect = panel.Rect();
+    rect.SetAnchors(Vec2(1.0f, 0.5f), Vec2(1.0f, 0.5f));
+    panel.Object().SetActive(false);
+    Run(1);
+    Engine::Screen::SetSize(1000, 1280);
+    Run(1);
+    panel.Object().SetActive(true);
+    EXPECT_EQ(&panel, Engine::UiTree::Raycast(scene, Vec2(950, 640))) << "laid out before it is hit";
+    EXPECT_EQ(nullptr, Engine::UiTree::Raycast(scene, Vec2(670, 640)))
+        << "not where the narrow screen had it";
+    Run(1);
+    EXPECT_NEAR(950.0f, panel.GetTransform().Position().x, 1e-3f);
+
+    // A canvas made after the first frames is drawn and hit; once destroyed, it is not.
+    Engine::Canvas& front = MakeCanvas("front", 1);
+    Engine::UiImage& cover = MakeImage("cover", front.Object(), Vec2(0, 0), Vec2(2000, 2000));
+    EXPECT_EQ(&cover, Engine::UiTree::Raycast(scene, Vec2(950, 640)));
+    scene.Destroy(front.Object());
+    Run(1);
+    EXPECT_EQ(&panel, Engine::UiTree::Raycast(scene, Vec2(950, 640)));
+}
+
 TEST_F(UiLayoutTest, PointerOverUiFollowsTheTouches) {
     Engine::Canvas& canvas = MakeCanvas("canvas");
     MakeImage("button", canvas.Object(), Vec2(0, 0), Vec2(200, 200));
