@@ -8,7 +8,7 @@
 namespace Engine {
 
 void UiImage::Draw(UiDrawContext& context) {
-    UiBox box = Rect().Rect();
+    UiBox box = Box(context);
     Vec4 tint = TintedColour(context);
     std::shared_ptr<const SpriteSheet> sheet = SpriteSheet::Find(sprite.sheet);
     const Sprite* s = sheet ? sheet->Get(sprite.index) : nullptr;

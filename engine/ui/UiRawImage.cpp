@@ -11,7 +11,7 @@ std::shared_ptr<const Texture> UiRawImage::GetTexture() const {
 }
 
 void UiRawImage::Draw(UiDrawContext& context) {
-    UiBox box = Rect().Rect();
+    UiBox box = Box(context);
     AddQuad(context, box.min, box.max, uvTopLeft, uvBottomRight, TintedColour(context), GetTexture());
 }
 

@@ -19,7 +19,7 @@ void UiRect::ApplyLayoutBelow(Transform& root, ParentFrame frame, bool shownOnly
             inner = {c->Size(), Vec2(0.5f)};
         } else if (UiRect* r = object.GetComponent<UiRect>()) {
             r->ApplyLayout(frame);
-            inner = {frame.size * (r->anchorMax_ - r->anchorMin_) + r->sizeDelta_, r->pivot_};
+            inner = {r->SizeIn(frame.size), r->pivot_};
         }
         ApplyLayoutBelow(*child, inner, shownOnly);
     }
@@ -47,13 +47,11 @@ UiRect::ParentFrame UiRect::Parent() const {
 
 Vec2 UiRect::Size() const {
     if (const Canvas* c = Object().GetComponent<Canvas>()) return c->Size();
-    return Parent().size * (anchorMax_ - anchorMin_) + sizeDelta_;
+    return SizeIn(Parent().size);
 }
 
 UiBox UiRect::Rect() const {
-    Vec2 size = Size();
-    Vec2 min = -pivot_ * size;
-    return {min, min + size};
+    return RectOfSize(Size());
 }
 
 Vec2 UiRect::AnchorReference(ParentFrame p) const {

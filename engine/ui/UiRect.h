@@ -59,6 +59,13 @@ public:
 
     // Size in canvas units.
     Vec2 Size() const;
+    // The size and rectangle inside a parent of the given size: what Size and
+    // Rect give, for a walk down the tree that knows the parent's already.
+    Vec2 SizeIn(Vec2 parentSize) const { return parentSize * (anchorMax_ - anchorMin_) + sizeDelta_; }
+    UiBox RectOfSize(Vec2 size) const {
+        const Vec2 min = -pivot_ * size;
+        return {min, min + size};
+    }
     // The rectangle in the element's own space (canvas units, origin at the pivot).
     UiBox Rect() const;
     // Corners in world space (screen pixels for overlay canvases): bottom-left,

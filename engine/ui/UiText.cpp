@@ -27,11 +27,14 @@ void UiText::OnEdited() {
 
 const TextLayoutResult& UiText::Layout() {
     std::shared_ptr<const Font> f = Font::Load(font);
-    const UiBox box = Rect().Rect();
+    return LayoutIn(f.get(), Rect().Rect());
+}
+
+const TextLayoutResult& UiText::LayoutIn(const Font* f, const UiBox& box) {
     const TextStyle style{fontSize, alignment, wrap, lineSpacing};
-    if (LaidOutFrom(f.get(), style, box.min, box.max)) return layout_;
+    if (LaidOutFrom(f, style, box.min, box.max)) return layout_;
     laidOut_.text = text;
-    laidOut_.font = f.get();
+    laidOut_.font = f;
     laidOut_.style = style;
     laidOut_.min = box.min;
     laidOut_.max = box.max;
@@ -49,7 +52,7 @@ void UiText::Draw(UiDrawContext& context) {
     if (text.empty()) return;
     std::shared_ptr<const Font> f = Font::Load(font);
     if (!f) return;
-    const TextLayoutResult& layout = Layout();
+    const TextLayoutResult& layout = LayoutIn(f.get(), Box(context));
     Vec4 tint = TintedColour(context);
     for (const PlacedItem& item : layout.items) {
         if (!item.isSprite) {

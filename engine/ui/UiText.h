@@ -62,6 +62,7 @@ private:
         Vec2 min{0.0f}, max{0.0f};
     };
     bool LaidOutFrom(const Font* f, const TextStyle& style, Vec2 min, Vec2 max) const;
+    const TextLayoutResult& LayoutIn(const Font* f, const UiBox& box);
 
     LayoutInput laidOut_;
     TextLayoutResult layout_;

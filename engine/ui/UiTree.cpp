@@ -22,8 +22,15 @@ ClipRect Intersect(const ClipRect& a, const UiBox& b) {
     return r;
 }
 
-void Walk(SceneObject& o, UiElement state, std::vector<UiElement>& out) {
+// `parentSize`: what the object's rect is laid out in, as UiRect::Size would
+// measure it; carried down so that no element measures from the canvas again.
+void Walk(SceneObject& o, UiElement state, Vec2 parentSize, std::vector<UiElement>& out) {
     if (!o.IsActiveInHierarchy()) return;
+    const UiRect* rect = o.GetComponent<UiRect>();
+    const Canvas* canvas = o.GetComponent<Canvas>();
+    const Vec2 size = canvas ? canvas->Size() : rect ? rect->SizeIn(parentSize) : Vec2(0.0f);
+    state.measured = rect != nullptr;
+    if (rect) state.box = rect->RectOfSize(size);
     for (const auto& c : o.Components()) {
         auto* g = SceneObject::As<CanvasGroup>(*c);
         if (g && g->IsActiveAndEnabled()) {
@@ -43,8 +50,9 @@ void Walk(SceneObject& o, UiElement state, std::vector<UiElement>& out) {
     if (mask && mask->IsActiveAndEnabled()) {
         if (UiRect* r = o.GetComponent<UiRect>()) state.clip = Intersect(state.clip, r->ScreenBox());
     }
+    const Vec2 inner = canvas || rect ? size : Vec2(0.0f);
     for (Transform* child : o.GetTransform().Children())
-        Walk(child->Object(), state, out);
+        Walk(child->Object(), state, inner, out);
 }
 
 bool Passive(const Component& c) {
@@ -58,7 +66,7 @@ bool Passive(const Component& c) {
 void UiTree::Collect(Canvas& canvas, std::vector<UiElement>& out) {
     out.clear();
     canvas.ApplyLayout(true);
-    Walk(canvas.Object(), UiElement{}, out);
+    Walk(canvas.Object(), UiElement{}, Vec2(0.0f), out);
 }
 
 UiGraphic* UiTree::Raycast(const Scene& scene, Vec2 screen) {

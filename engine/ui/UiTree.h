@@ -5,6 +5,7 @@
 
 #include "engine/math/Math.h"
 #include "engine/render/OverlayBatch.h"
+#include "engine/ui/UiRect.h"
 
 #include <vector>
 
@@ -17,6 +18,8 @@ class UiGraphic;
 
 struct UiElement {
     UiGraphic* graphic = nullptr;
+    bool measured = false;  // `box` holds the element's rectangle
+    UiBox box;
     float alpha = 1.0f;         // product of the groups' alphas
     bool blocksPointer = true;  // every group above blocks the pointer
     ClipRect clip;              // the masks above, intersected

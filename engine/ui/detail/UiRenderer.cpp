@@ -15,7 +15,7 @@ void UiRenderer::Build(Scene& scene, OverlayBatch& batch) {
     for (Canvas* canvas : canvases_) {
         UiTree::Collect(*canvas, elements_);
         for (const UiElement& e : elements_) {
-            UiDrawContext context{batch, e.clip, e.alpha, Rgba{}};
+            UiDrawContext context{batch, e.clip, e.alpha, Rgba{}, e.measured ? &e.box : nullptr};
             if (const UiButton* b = e.graphic->GetComponent<UiButton>()) context.tint = b->CurrentTint();
             Scene::Guard(*e.graphic, "Draw", [&] { e.graphic->Draw(context); });
         }
