@@ -19,6 +19,12 @@ bool UiText::LaidOutFrom(const Font* f, const TextStyle& style, Vec2 min, Vec2 m
            in.style.lineSpacing == style.lineSpacing && in.min == min && in.max == max;
 }
 
+void UiText::Reserve(size_t chars) {
+    text.reserve(chars);
+    laidOut_.text.reserve(chars);
+    layout_.items.reserve(chars);
+}
+
 void UiText::OnEdited() {
     // Every placed item comes from at least one byte of the text.
     laidOut_.text.reserve(text.size());

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace Engine {
 
@@ -38,7 +39,11 @@ public:
         v("raycastTarget", raycastTarget);
     }
 
-    void SetText(std::string t) { text = std::move(t); }
+    // Into the text's own storage: no allocation when it has room.
+    void SetText(std::string_view t) { text.assign(t); }
+    // Room for texts of up to `chars` bytes, set and laid out without
+    // allocating: for a label filled at a moment that must not allocate.
+    void Reserve(size_t chars);
     const std::string& GetText() const { return text; }
     // The text laid out in the current rectangle (what Draw draws). Kept until
     // the text, its font, style or rectangle change: most labels stay the same

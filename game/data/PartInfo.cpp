@@ -51,18 +51,32 @@ std::optional<BlockType> TypeNamed(const std::string& name) {
 }
 
 std::string NeedsText(const std::vector<std::string>& parts) {
-    std::vector<const char*> phrases;
-    for (const std::string& name : parts) {
+    std::string text;
+    NeedsText(parts, text);
+    return text;
+}
+
+void NeedsText(const std::vector<std::string>& parts, std::string& out) {
+    out.clear();
+    auto phraseOf = [](const std::string& name) -> const char* {
         const std::optional<BlockType> type = TypeNamed(name);
-        if (const PartText* p = type ? TextOf(*type) : nullptr) phrases.push_back(p->phrase);
+        const PartText* p = type ? TextOf(*type) : nullptr;
+        return p ? p->phrase : nullptr;
+    };
+    size_t count = 0;
+    for (const std::string& name : parts)
+        count += phraseOf(name) ? 1 : 0;
+    if (count == 0) return;
+    out += "This track needs ";
+    size_t i = 0;
+    for (const std::string& name : parts) {
+        const char* phrase = phraseOf(name);
+        if (!phrase) continue;
+        if (i > 0) out += i + 1 == count ? " and " : ", ";
+        out += phrase;
+        ++i;
     }
-    if (phrases.empty()) return "";
-    std::string text = "This track needs ";
-    for (size_t i = 0; i < phrases.size(); ++i) {
-        if (i > 0) text += i + 1 == phrases.size() ? " and " : ", ";
-        text += phrases[i];
-    }
-    return text + "!";
+    out += "!";
 }
 
 }  // namespace Fennel::PartInfo

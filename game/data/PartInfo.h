@@ -17,5 +17,7 @@ const char* LineOf(BlockType type);
 std::optional<BlockType> TypeNamed(const std::string& name);
 // "This track needs a jet and a forward propeller!" for the parts named; empty for none known.
 std::string NeedsText(const std::vector<std::string>& parts);
+// The same into `out`, in its own storage.
+void NeedsText(const std::vector<std::string>& parts, std::string& out);
 
 }  // namespace Fennel::PartInfo

@@ -12,6 +12,7 @@
 #include "game/data/PartInfo.h"
 #include "game/flow/ProgressBar.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -25,10 +26,13 @@ std::string Seconds(double s) {
     return text;
 }
 
-std::string Percent(const Engine::Ref<ProgressBar>& bar) {
+// The result lines are written into a fixed buffer and the texts have room
+// for them: the goal frame allocates nothing for its screen.
+constexpr size_t kResultChars = 128;
+
+int PercentOf(const Engine::Ref<ProgressBar>& bar) {
     const float rate = bar ? bar->rate : 0.0f;
-    return std::to_string(static_cast<int>(std::lround(std::fmin(std::fmax(rate, 0.0f), 1.0f) * 100.0f))) +
-           "%";
+    return static_cast<int>(std::lround(std::fmin(std::fmax(rate, 0.0f), 1.0f) * 100.0f));
 }
 
 // The stored best in milliseconds, if any readable one.
@@ -48,6 +52,10 @@ std::string RaceResult::BestKey(int32_t levelId) {
 
 void RaceResult::OnCreate() {
     if (LoseHint) generalHint_ = LoseHint->text;
+    for (const Engine::Ref<Engine::UiText>& text : {WinText, LoseText, LoseHint}) {
+        if (text) text->Reserve(kResultChars);
+    }
+    needs_.reserve(kResultChars);
     GameEvent& e = Singleton::Events();
     e.RaceStart.AddListener<&RaceResult::OnRaceStart>(this);
     e.OnHitGoalLine.AddListener<&RaceResult::OnGoal>(this);
@@ -96,20 +104,29 @@ void RaceResult::OnGoal(Car* car) {
 void RaceResult::Show() {
     MainUI* ui = Singleton::Entities().GetSingleton<MainUI>();
     if (!ui) return;
-    if (playerFirst_) {
-        const std::string rival = second_ ? "rival " + Seconds(*second_ - first_) + " behind"
-                                          : "rival at " + Percent(ui->ProgressBarNpc);
-        if (WinText)
-            WinText->SetText("Time " + Seconds(first_) + " - " + rival + (best_.empty() ? "" : "\n" + best_));
-    } else if (LoseText) {
-        const std::string you =
-            second_ ? "you " + Seconds(*second_ - first_) + " behind" : "you at " + Percent(ui->ProgressBar);
-        LoseText->SetText("Rival " + Seconds(first_) + " - " + you);
+    char line[kResultChars];
+    if (playerFirst_ && WinText) {
+        int n = second_ ? std::snprintf(line, sizeof line, "Time %.2f s - rival %.2f s behind", first_,
+                                        *second_ - first_)
+                        : std::snprintf(line, sizeof line, "Time %.2f s - rival at %d%%", first_,
+                                        PercentOf(ui->ProgressBarNpc));
+        n = std::clamp(n, 0, static_cast<int>(sizeof line) - 1);
+        if (!best_.empty()) std::snprintf(line + n, sizeof line - size_t(n), "\n%s", best_.c_str());
+        WinText->SetText(line);
+    } else if (!playerFirst_ && LoseText) {
+        if (second_) {
+            std::snprintf(line, sizeof line, "Rival %.2f s - you %.2f s behind", first_, *second_ - first_);
+        } else {
+            std::snprintf(line, sizeof line, "Rival %.2f s - you at %d%%", first_,
+                          PercentOf(ui->ProgressBar));
+        }
+        LoseText->SetText(line);
     }
     if (!playerFirst_ && LoseHint) {
         const Level* level = Singleton::Entities().GetSingleton<Level>();
-        const std::string needs = level ? PartInfo::NeedsText(level->Needs) : "";
-        LoseHint->SetText(needs.empty() ? generalHint_ : needs);
+        needs_.clear();
+        if (level) PartInfo::NeedsText(level->Needs, needs_);
+        LoseHint->SetText(needs_.empty() ? generalHint_ : needs_);
     }
 }
 

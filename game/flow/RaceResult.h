@@ -57,6 +57,7 @@ private:
     std::optional<double> second_;  // the same for the other car, once it crosses
     std::string best_;              // the best-time line of a win
     std::string generalHint_;       // LoseHint's own text, for levels that name no parts
+    std::string needs_;             // what the level needs, kept for its storage
 };
 
 }  // namespace Fennel
