@@ -2,26 +2,46 @@
 
 #include "engine/log/Log.h"
 
+#include <cstdio>
+
 namespace CommonSDK {
 namespace {
 
 constexpr const char* kEventTag = "ProgressionEvent";
 
-std::string LogLine(Engine::ProgressionStatus status, const std::vector<std::string>& phases,
-                    const int* score) {
-    std::string line =
-        std::string("+++ ") + kEventTag + " status:" + Engine::ProgressionStatusName(status) + " phase:";
-    for (size_t i = 0; i < phases.size(); ++i)
-        line += (i ? " " : "") + phases[i];
-    if (score) line += " score:" + std::to_string(*score);
-    return line;
+// Into `line`'s own storage: events come in goal frames, which allocate nothing.
+void LogLine(Engine::ProgressionStatus status, const std::vector<std::string>& phases, const int* score,
+             std::string& line) {
+    line.clear();
+    line += "+++ ";
+    line += kEventTag;
+    line += " status:";
+    line += Engine::ProgressionStatusName(status);
+    line += " phase:";
+    for (size_t i = 0; i < phases.size(); ++i) {
+        if (i) line += ' ';
+        line += phases[i];
+    }
+    if (score) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%d", *score);
+        line += " score:";
+        line += number;
+    }
 }
 
 }  // namespace
 
 std::string FormatWith(const std::string& format, int value) {
     std::string out;
-    const std::string number = std::to_string(value);
+    FormatWith(format, value, out);
+    return out;
+}
+
+void FormatWith(const std::string& format, int value, std::string& out) {
+    out.clear();
+    char number[16];
+    std::snprintf(number, sizeof number, "%d", value);
     for (size_t i = 0; i < format.size(); ++i) {
         if (format.compare(i, 3, "{0}") == 0) {
             out += number;
@@ -30,7 +50,6 @@ std::string FormatWith(const std::string& format, int value) {
             out += format[i];
         }
     }
-    return out;
 }
 
 void SDKManagerAnalytics::Init() {
@@ -45,11 +64,12 @@ void SDKManagerAnalytics::Init() {
 
 void SDKManagerAnalytics::SendStage(Engine::ProgressionStatus status, int stageNum, int score,
                                     const std::string& format) {
-    std::vector<std::string> phases{FormatWith(format, stageNum)};
+    stagePhases_.resize(1);
+    FormatWith(format, stageNum, stagePhases_[0]);
     if (score < 0) {
-        SendProgressionEventWithoutScore(status, phases);
+        SendProgressionEventWithoutScore(status, stagePhases_);
     } else {
-        SendProgressionEventWithScore(status, score, phases);
+        SendProgressionEventWithScore(status, score, stagePhases_);
     }
 }
 
@@ -76,14 +96,16 @@ bool SDKManagerAnalytics::CheckPhases(const std::vector<std::string>& phaseArgs)
 void SDKManagerAnalytics::SendProgressionEventWithoutScore(Engine::ProgressionStatus status,
                                                            const std::vector<std::string>& phaseArgs) {
     if (!CheckPhases(phaseArgs)) return;
-    Engine::Log::Info(LogLine(status, phaseArgs, nullptr));
+    LogLine(status, phaseArgs, nullptr, logLine_);
+    Engine::Log::Info(logLine_);
     Engine::AnalyticsSdk::Get().AddProgressionEvent(status, phaseArgs, std::nullopt);
 }
 
 void SDKManagerAnalytics::SendProgressionEventWithScore(Engine::ProgressionStatus status, int score,
                                                         const std::vector<std::string>& phaseArgs) {
     if (!CheckPhases(phaseArgs)) return;
-    Engine::Log::Info(LogLine(status, phaseArgs, &score));
+    LogLine(status, phaseArgs, &score, logLine_);
+    Engine::Log::Info(logLine_);
     Engine::AnalyticsSdk::Get().AddProgressionEvent(status, phaseArgs, score);
 }
 

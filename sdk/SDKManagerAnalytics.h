@@ -30,9 +30,15 @@ public:
 private:
     void SendStage(Engine::ProgressionStatus status, int stageNum, int score, const std::string& format);
     bool CheckPhases(const std::vector<std::string>& phaseArgs) const;
+
+    // Kept for their storage: a stage's event is sent without allocating once these have grown.
+    std::vector<std::string> stagePhases_ = std::vector<std::string>(1);
+    std::string logLine_;
 };
 
 // C#-style "{0}" replaced by `value`.
 std::string FormatWith(const std::string& format, int value);
+// The same into `out`, in its own storage.
+void FormatWith(const std::string& format, int value, std::string& out);
 
 }  // namespace CommonSDK

@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
+
 namespace Engine {
 namespace {
 
@@ -36,10 +38,14 @@ void AnalyticsSdk::AddProgressionEvent(ProgressionStatus status, const std::vect
                                        std::optional<int> score) {
     sqlite3* db = PlayerStore::Active().Database();
     if (!ExecWithParams(db, kCreate, {})) return;
-    std::vector<std::optional<std::string>> params{UtcTimestamp(), ProgressionStatusName(status)};
-    for (size_t i = 0; i < 3; ++i)
-        params.push_back(i < phases.size() ? std::optional(phases[i]) : std::nullopt);
-    params.push_back(score ? std::optional(std::to_string(*score)) : std::nullopt);
+    // Fixed buffers and views: an event is written without allocating (it comes in a goal frame).
+    const Timestamp time = UtcTimestamp();
+    char scoreText[16];
+    if (score) std::snprintf(scoreText, sizeof scoreText, "%d", *score);
+    TextParam params[6] = {time.View(), ProgressionStatusName(status)};
+    for (size_t i = 0; i < 3 && i < phases.size(); ++i)
+        params[2 + i] = phases[i];
+    if (score) params[5] = std::string_view(scoreText);
     AppendKeepingNewest(db,
                         "INSERT INTO progression_events (time, status, phase1, phase2, phase3, score) "
                         "VALUES (?1, ?2, ?3, ?4, ?5, CAST(?6 AS INTEGER))",

@@ -15,19 +15,19 @@ constexpr int64_t kTrimBatch = 64;
 
 }  // namespace
 
-std::string UtcTimestamp() {
+Timestamp UtcTimestamp() {
     auto now = std::chrono::system_clock::now();
     std::time_t t = std::chrono::system_clock::to_time_t(now);
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
     std::tm tm{};
     gmtime_r(&t, &tm);
-    char buf[80];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1,
-                  tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
-    return buf;
+    Timestamp stamp{};
+    std::snprintf(stamp.text, sizeof stamp.text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900,
+                  tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
+    return stamp;
 }
 
-bool ExecWithParams(sqlite3* db, const char* sql, const std::vector<std::optional<std::string>>& params) {
+bool ExecWithParams(sqlite3* db, const char* sql, std::span<const TextParam> params) {
     if (!db) return false;
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
@@ -52,9 +52,8 @@ bool ExecWithParams(sqlite3* db, const char* sql, const std::vector<std::optiona
     return true;
 }
 
-bool AppendKeepingNewest(sqlite3* db, const char* insertSql,
-                         const std::vector<std::optional<std::string>>& params, const std::string& table,
-                         int64_t keep) {
+bool AppendKeepingNewest(sqlite3* db, const char* insertSql, std::span<const TextParam> params,
+                         const char* table, int64_t keep) {
     if (!ExecWithParams(db, insertSql, params)) return false;
     // Ids only grow, as rows leave from the old end only. Rows leave in batches,
     // every kTrimBatch-th id: a delete costs about as much as an insert, however
@@ -63,8 +62,12 @@ bool AppendKeepingNewest(sqlite3* db, const char* insertSql,
     int64_t last = sqlite3_last_insert_rowid(db);
     int64_t oldestKept = last - (keep - kTrimBatch) + 1;
     if (last % kTrimBatch != 0 || oldestKept <= 1) return true;
-    std::string trim = "DELETE FROM " + table + " WHERE id < CAST(?1 AS INTEGER)";
-    return ExecWithParams(db, trim.c_str(), {std::to_string(oldestKept)});
+    char trim[128];
+    std::snprintf(trim, sizeof trim, "DELETE FROM %s WHERE id < CAST(?1 AS INTEGER)", table);
+    char oldest[24];
+    std::snprintf(oldest, sizeof oldest, "%lld", static_cast<long long>(oldestKept));
+    const TextParam param[] = {std::string_view(oldest)};
+    return ExecWithParams(db, trim, param);
 }
 
 }  // namespace Engine

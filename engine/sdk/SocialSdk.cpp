@@ -26,8 +26,10 @@ void SocialSdk::Init(const std::function<void()>& onInitComplete) {
 void SocialSdk::LogAppActivation() {
     sqlite3* db = PlayerStore::Active().Database();
     if (ExecWithParams(db, kCreate, {})) {
-        AppendKeepingNewest(db, "INSERT INTO app_activations (time) VALUES (?1)", {UtcTimestamp()},
-                            "app_activations", KeptAppActivations);
+        const Timestamp time = UtcTimestamp();
+        const TextParam params[] = {time.View()};
+        AppendKeepingNewest(db, "INSERT INTO app_activations (time) VALUES (?1)", params, "app_activations",
+                            KeptAppActivations);
     }
 }
 
