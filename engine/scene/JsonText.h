@@ -10,6 +10,11 @@
 namespace Engine {
 
 std::string ToJsonText(const std::function<void(FieldVisitor&)>& fields);
+// The same text written into `out`'s own storage, which allocates nothing once
+// it has grown: for records of whole numbers, booleans, lists and records of
+// those, with distinct member names (the save). False for a record with any
+// other field, which ToJsonText then writes; `out` is left unspecified.
+[[nodiscard]] bool ToJsonTextInto(const std::function<void(FieldVisitor&)>& fields, std::string& out);
 // Members that are missing keep their values; members of other names are ignored.
 // False, with `error` set, when the text is not a JSON object or a member has the wrong type.
 [[nodiscard]] bool FromJsonText(const std::string& text, const std::function<void(FieldVisitor&)>& fields,

@@ -41,6 +41,8 @@ std::string SaveDataSystem::UnreadableKeyAt(int n) {
 }
 
 SaveDataSystem::SaveDataSystem() {
+    constexpr size_t kRecordRoom = 1024;  // a long shuffled level list fits many times over
+    text_.reserve(kRecordRoom);
     GameEvent& e = Singleton::Events();
     e.LoadSaveData.AddListener<&SaveDataSystem::LoadSaveData>(this);
     e.Save.AddListener<&SaveDataSystem::Save>(this);
@@ -75,7 +77,9 @@ void SaveDataSystem::Save() {
         Engine::Log::Error("SavaData not loaded");
         return;
     }
-    Engine::PlayerStore::Active().SetString(Key, Engine::ToJsonText(*data));
+    if (!Engine::ToJsonTextInto([&](Engine::FieldVisitor& v) { data->Fields(v); }, text_))
+        text_ = Engine::ToJsonText(*data);
+    Engine::PlayerStore::Active().SetString(Key, text_);
 }
 
 }  // namespace Fennel

@@ -23,6 +23,11 @@ public:
 
     void LoadSaveData();
     void Save();
+
+private:
+    // The record's text, kept for its storage: the save comes in the goal
+    // frame, which allocates nothing.
+    std::string text_;
 };
 
 }  // namespace Fennel
