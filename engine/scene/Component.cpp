@@ -16,11 +16,6 @@ bool Component::IsActiveAndEnabled() const {
     return Live();
 }
 
-TypeKey Component::ExactType() const {
-    const HandleTable::Slot* slot = HandleTable::Find(handle_);
-    return slot ? slot->type : nullptr;
-}
-
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;

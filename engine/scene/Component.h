@@ -57,7 +57,7 @@ public:
     bool IsDestroyRequested() const { return destroyRequested_; }
     Handle GetHandle() const { return handle_; }
     const std::string& TypeName() const { return *typeName_; }
-    TypeKey ExactType() const;
+    TypeKey ExactType() const { return type_; }
 
     template <class T>
     T* GetComponent() const;

@@ -22,6 +22,25 @@ ClipRect Intersect(const ClipRect& a, const UiBox& b) {
     return r;
 }
 
+// The component as a graphic, or null. Whether a type draws is kept per exact
+// type: the walk asks it of every component of every shown element each frame,
+// and a cast through the class hierarchy cost more than the rest of the walk.
+UiGraphic* AsGraphic(Component& c) {
+    struct Known {
+        TypeKey type;
+        bool graphic;
+    };
+    static Known known[32];
+    static int count = 0;
+    const TypeKey type = c.ExactType();
+    for (int i = 0; i < count; ++i) {
+        if (known[i].type == type) return known[i].graphic ? static_cast<UiGraphic*>(&c) : nullptr;
+    }
+    UiGraphic* graphic = dynamic_cast<UiGraphic*>(&c);
+    if (type != nullptr && count < 32) known[count++] = {type, graphic != nullptr};
+    return graphic;
+}
+
 // `parentSize`: what the object's rect is laid out in, as UiRect::Size would
 // measure it; carried down so that no element measures from the canvas again.
 void Walk(SceneObject& o, UiElement state, Vec2 parentSize, std::vector<UiElement>& out) {
@@ -39,7 +58,7 @@ void Walk(SceneObject& o, UiElement state, Vec2 parentSize, std::vector<UiElemen
         }
     }
     for (const auto& c : o.Components()) {
-        auto* graphic = dynamic_cast<UiGraphic*>(c.get());
+        UiGraphic* graphic = AsGraphic(*c);
         if (graphic && graphic->IsActiveAndEnabled()) {
             UiElement e = state;
             e.graphic = graphic;
