@@ -20,8 +20,26 @@ constexpr int kEverything = btBroadphaseProxy::AllFilter;
 
 }  // namespace
 
+namespace {
+
+// Bullet's pools of contact manifolds and pair algorithms. Its default, 4,096
+// each, writes about 4.7 MiB per world when made; the busiest race (a wrecked
+// car of 30 blocks) peaks at 40 manifolds. Past the pool, Bullet takes them
+// from its allocator, the kept heap.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    constexpr int kPooled = 256;
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = kPooled;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = kPooled;
+    return info;
+}
+
+}  // namespace
+
 BulletWorld::BulletWorld(PhysicsWorld& owner)
-    : dispatcher_(&config_, owner), world_(&dispatcher_, &broadphase_, &solver_, &config_) {
+    : config_(PoolSizes()),
+      dispatcher_(&config_, owner),
+      world_(&dispatcher_, &broadphase_, &solver_, &config_) {
     dispatcher_.setNearCallback(&NearCallback);
     world_.setGravity(btVector3(0.0f, -9.81f, 0.0f));
     // Static objects sleep and get their bounds refreshed by us when moved.
