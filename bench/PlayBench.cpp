@@ -4,7 +4,8 @@
 //                                          to the end of their race, one process for all
 //   play_bench --fps WIDTHxHEIGHT          frames per second during every level's
 //   [--fps-target N]                       winning race (or --level N's), drawn and presented
-//                                          in a window; the target defaults to 60
+//   [--quality high|medium|low]            in a window; the target defaults to 60, the
+//                                          quality to the one the window would start at
 //   play_bench --idle                      CPU used (all the process's threads) while the
 //                                          game idles in a window on the build screen and on
 //                                          the pause screen, at the display's pace
@@ -25,11 +26,15 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <numeric>
+#include <optional>
+#include <string>
 
 namespace Fennel::Bench {
 namespace {
@@ -136,11 +141,26 @@ int Idle() {
     return 0;
 }
 
-int FrameRate(const std::vector<LevelRaces>& levels, int width, int height, int only, double target) {
+// "high", "medium" or "low".
+std::optional<PlayerSettings::Quality> QualityNamed(const std::string& name) {
+    using Q = PlayerSettings::Quality;
+    for (Q q : {Q::High, Q::Medium, Q::Low}) {
+        std::string shown = PlayerSettings::QualityName(q);
+        std::transform(shown.begin(), shown.end(), shown.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
+        if (shown == name) return q;
+    }
+    return std::nullopt;
+}
+
+int FrameRate(const std::vector<LevelRaces>& levels, int width, int height, int only, double target,
+              std::optional<PlayerSettings::Quality> asked) {
     std::unique_ptr<Engine::WindowHost> host = OpenWindow(width, height);
-    // The quality the game starts at on this machine, as the game's window picks it.
-    const PlayerSettings::Quality quality = PlayerSettings::DefaultQualityFor(
-        host->GetWindow().SoftwareRenderer(), Engine::UsableCores(), width * height);
+    // The quality the game starts at on this machine, as the game's window picks it, unless one is asked for.
+    const PlayerSettings::Quality quality =
+        asked ? *asked
+              : PlayerSettings::DefaultQualityFor(host->GetWindow().SoftwareRenderer(), Engine::UsableCores(),
+                                                  width * height);
     PlayerSettings::SetDefaultQuality(quality);
     std::printf("%dx%d, %s, %d cores, quality %s\n", width, height, host->GetWindow().DriverName().c_str(),
                 Engine::UsableCores(), PlayerSettings::QualityName(quality));
@@ -189,13 +209,16 @@ int Main(int argc, char** argv) {
     }
     if (options.Has("idle")) return Idle();
     int width = 0, height = 0;
-    if (options.Has("fps") && ParseSize(options.Get("fps"), width, height)) {
+    const std::optional<PlayerSettings::Quality> quality =
+        options.Has("quality") ? QualityNamed(options.Get("quality")) : std::nullopt;
+    if (options.Has("fps") && ParseSize(options.Get("fps"), width, height) &&
+        (quality || !options.Has("quality"))) {
         return FrameRate(levels, width, height, std::atoi(options.Get("level", "-1").c_str()),
-                         std::atof(options.Get("fps-target", "60").c_str()));
+                         std::atof(options.Get("fps-target", "60").c_str()), quality);
     }
     std::fprintf(stderr,
-                 "usage: play_bench --memory headless|window | --fps WIDTHxHEIGHT [--fps-target N] | --idle "
-                 "[--content DIR]\n");
+                 "usage: play_bench --memory headless|window | --fps WIDTHxHEIGHT [--fps-target N] "
+                 "[--quality high|medium|low] | --idle [--content DIR]\n");
     return 2;
 }
 
