@@ -5,6 +5,8 @@
 #include "engine/scene/detail/TemplateBuilder.h"
 #include "engine/util/InputFile.h"
 
+#include <algorithm>
+
 #ifndef FENNEL_CONTENT_DIR
 #define FENNEL_CONTENT_DIR "content"
 #endif
@@ -88,6 +90,7 @@ TemplateLibrary::TemplateLibrary(std::filesystem::path contentRoot) : root_(std:
 void TemplateLibrary::SetContentRoot(std::filesystem::path root) {
     root_ = std::move(root);
     entries_.clear();
+    existing_.clear();
 }
 
 bool TemplateLibrary::IsSafeResourcePath(const std::string& path) {
@@ -141,6 +144,10 @@ bool TemplateLibrary::Exists(const std::string& resourcePath, std::string& error
             "template path '" + resourcePath + "' is not a resource path (letters, digits, _ - . and / only)";
         return false;
     }
+    // Every reference to a template asks, and the look-up resolves links on
+    // disk; the content does not change while the game runs, as the loaded
+    // templates are kept too.
+    if (std::find(existing_.begin(), existing_.end(), resourcePath) != existing_.end()) return true;
     std::string why;
     std::filesystem::path file = InsideContent(resourcePath + ".json", why);
     if (file.empty()) {
@@ -153,6 +160,7 @@ bool TemplateLibrary::Exists(const std::string& resourcePath, std::string& error
                 ".json in the content folder)";
         return false;
     }
+    existing_.push_back(resourcePath);
     return true;
 }
 

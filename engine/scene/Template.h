@@ -107,6 +107,7 @@ private:
 
     std::filesystem::path root_;
     std::vector<std::unique_ptr<Entry>> entries_;
+    mutable std::vector<std::string> existing_;  // resource paths found to exist
 };
 
 }  // namespace Engine
