@@ -27,8 +27,7 @@ void UiText::Reserve(size_t chars) {
 
 void UiText::OnEdited() {
     // Every placed item comes from at least one byte of the text.
-    laidOut_.text.reserve(text.size());
-    layout_.items.reserve(text.size());
+    Reserve(text.size());
 }
 
 const TextLayoutResult& UiText::Layout() {

@@ -50,12 +50,6 @@ std::optional<BlockType> TypeNamed(const std::string& name) {
     return std::nullopt;
 }
 
-std::string NeedsText(const std::vector<std::string>& parts) {
-    std::string text;
-    NeedsText(parts, text);
-    return text;
-}
-
 void NeedsText(const std::vector<std::string>& parts, std::string& out) {
     out.clear();
     auto phraseOf = [](const std::string& name) -> const char* {

@@ -15,9 +15,8 @@ const char* NameOf(BlockType type);
 const char* LineOf(BlockType type);
 // The part type a name in scene data stands for ("Glider"); none for an unknown name.
 std::optional<BlockType> TypeNamed(const std::string& name);
-// "This track needs a jet and a forward propeller!" for the parts named; empty for none known.
-std::string NeedsText(const std::vector<std::string>& parts);
-// The same into `out`, in its own storage.
+// "This track needs a jet and a forward propeller!" for the parts named, into
+// `out`'s own storage; empty for none known.
 void NeedsText(const std::vector<std::string>& parts, std::string& out);
 
 }  // namespace Fennel::PartInfo

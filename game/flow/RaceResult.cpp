@@ -124,8 +124,11 @@ void RaceResult::Show() {
     }
     if (!playerFirst_ && LoseHint) {
         const Level* level = Singleton::Entities().GetSingleton<Level>();
-        needs_.clear();
-        if (level) PartInfo::NeedsText(level->Needs, needs_);
+        if (level) {
+            PartInfo::NeedsText(level->Needs, needs_);
+        } else {
+            needs_.clear();
+        }
         LoseHint->SetText(needs_.empty() ? generalHint_ : needs_);
     }
 }

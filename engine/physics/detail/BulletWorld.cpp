@@ -18,10 +18,6 @@ constexpr int kBodyGroup = btBroadphaseProxy::DefaultFilter;
 constexpr int kStaticGroup = btBroadphaseProxy::StaticFilter;
 constexpr int kEverything = btBroadphaseProxy::AllFilter;
 
-}  // namespace
-
-namespace {
-
 // Bullet's pools of contact manifolds and pair algorithms. Its default, 4,096
 // each, writes about 4.7 MiB per world when made; the busiest race (a wrecked
 // car of 30 blocks) peaks at 40 manifolds. Past the pool, Bullet takes them
