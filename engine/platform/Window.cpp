@@ -4,6 +4,9 @@
 
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
+#ifndef __EMSCRIPTEN__
+#include <EGL/egl.h>
+#endif
 
 #include <stdexcept>
 #include <string>
@@ -115,6 +118,27 @@ int Window::RefreshRate() const {
     if (SDL_GetWindowDisplayMode(impl_->window, &mode) == 0 && mode.refresh_rate > 0)
         return mode.refresh_rate;
     return 60;
+}
+
+bool Window::KeepPictureOnPresent() {
+#ifdef __EMSCRIPTEN__
+    return false;  // the page's canvas is cleared after each frame it shows
+#else
+    // Only a context SDL made through EGL; with GLX, EGL has no current display.
+    EGLDisplay display = eglGetCurrentDisplay();
+    EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+    if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE) return false;
+    EGLint behaviour = 0;
+    if (eglQuerySurface(display, surface, EGL_SWAP_BEHAVIOR, &behaviour) == EGL_TRUE &&
+        behaviour == EGL_BUFFER_PRESERVED)
+        return true;
+    if (eglSurfaceAttrib(display, surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED) != EGL_TRUE) {
+        eglGetError();  // a config without it: not an error of the game's
+        return false;
+    }
+    return eglQuerySurface(display, surface, EGL_SWAP_BEHAVIOR, &behaviour) == EGL_TRUE &&
+           behaviour == EGL_BUFFER_PRESERVED;
+#endif
 }
 
 void Window::Present() {

@@ -52,6 +52,9 @@ public:
     // Frames per second of the display the window is on; 60 when it does not say.
     int RefreshRate() const;
     void Present();
+    // Asks that a presented picture stay in the buffer drawn next, so that a
+    // frame may draw only what changed; true when the window does so.
+    bool KeepPictureOnPresent();
     void SetTitle(const std::string& title);
     // Renderer and version of the GL driver ("llvmpipe ...", "OpenGL ES 3.2 Mesa ...").
     std::string DriverName() const;

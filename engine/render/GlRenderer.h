@@ -33,7 +33,11 @@ public:
     // stats say `unchanged`), for a window that then keeps showing the last
     // picture: an idle screen costs no drawing. Off by default, where every
     // frame's pixels are read (pictures, tests).
+    // With it, a frame that changes part of the picture draws only that part
+    // again into the renderer's own targets, and into the window when the
+    // window keeps its last picture for the next frame:
     bool skipUnchanged = false;
+    bool keepsPicture = false;
     // The next frame is drawn whatever it shows (the window's pixels were lost).
     void Invalidate();
 

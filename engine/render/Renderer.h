@@ -20,7 +20,8 @@ struct RenderStats {
     int drawCalls = 0;
     int batches = 0;  // 3D batches of all cameras
     uint64_t triangles = 0;
-    bool unchanged = false;  // the same picture as the last frame drawn: nothing was drawn
+    bool unchanged = false;     // the same picture as the last frame drawn: nothing was drawn
+    int64_t redrawnPixels = 0;  // of the screen, drawn again (the rest is as last drawn)
 };
 
 class Renderer {

@@ -25,10 +25,14 @@ EM_JS(void, FennelSafeInsets, (int* out), {
 });
 #endif
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 namespace Engine {
 namespace {
+
+constexpr double kSpin = 0.0002;  // seconds of a paced frame waited awake
 
 double Seconds(uint64_t from, uint64_t to) {
     return static_cast<double>(to - from) / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -42,6 +46,9 @@ WindowHost::WindowHost(const WindowOptions& options)
     Screen::SetSize(d.x, d.y);
     renderer_ = std::make_unique<GlRenderer>();
     renderer_->SetMultisamples(options.multisamples);
+    // Drawn by the processor, a picture that changes a little costs what changed.
+    // A graphics card draws it whole about as fast, without the window's copy kept.
+    renderer_->keepsPicture = window_.SoftwareRenderer() && window_.KeepPictureOnPresent();
 }
 
 WindowHost::~WindowHost() = default;
@@ -60,9 +67,11 @@ void WindowHost::Pace(uint64_t frameStart) {
     double budget = 1.0 / fps;
     double spent = Seconds(frameStart, SDL_GetPerformanceCounter());
     if (spent < budget) {
-        // Sleep most of the rest, then spin the last millisecond for an even pace.
-        double rest = budget - spent;
-        if (rest > 0.002) SDL_Delay(static_cast<Uint32>((rest - 0.001) * 1000.0));
+        // Sleep to a fifth of a millisecond before the end (a timed sleep wakes
+        // within about a tenth), then spin to it for an even pace. SDL_Delay's
+        // whole milliseconds left one or two to spin.
+        const double rest = budget - spent - kSpin;
+        if (rest > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(rest));
         while (Seconds(frameStart, SDL_GetPerformanceCounter()) < budget) {
         }
     }

@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,16 @@ void SetMat4(const Gl::Program& p, const char* name, const Mat4& m) {
 
 void SetVec3(const Gl::Program& p, const char* name, Vec3 v) {
     glUniform3f(U(p, name), v.x, v.y, v.z);
+}
+
+template <class T>
+bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+template <class T>
+bool SameBytes(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 Vec3 Rgb(const Rgba& c, float scale = 1.0f) {
@@ -301,13 +313,16 @@ void GlBackend::Render(Scene& scene, const OverlayBatch* overlay) {
     if (queues_.size() < cameras.size()) queues_.resize(cameras.size());
     for (size_t i = 0; i < cameras.size(); ++i)
         FillQueue(scene, *cameras[i], queues_[i]);
-    if (settings_.skipUnchanged && SameAsDrawn(light, overlay)) {
+    const bool scaled = UseScaledTarget();
+    target_ = scaled ? scaledFramebuffer_.Id() : UseMultisampleTarget() ? multisampleFramebuffer_.Id() : 0;
+    clip_.reset();
+    shadowClip_.reset();
+    if (settings_.skipUnchanged && PlanRedraw(light, overlay, target_ == 0) == Redraw::Nothing) {
         stats_.unchanged = true;
         DebugDraw::Clear();
         return;
     }
-    const bool scaled = UseScaledTarget();
-    target_ = scaled ? scaledFramebuffer_.Id() : UseMultisampleTarget() ? multisampleFramebuffer_.Id() : 0;
+    stats_.redrawnPixels = clip_ ? clip_->Area() : int64_t(Screen::Width()) * Screen::Height();
     glBindFramebuffer(GL_FRAMEBUFFER, target_);
     bool cleared = ClearScreen(cameras);
     for (size_t i = 0; i < cameras.size(); ++i) {
@@ -321,7 +336,11 @@ void GlBackend::Render(Scene& scene, const OverlayBatch* overlay) {
     }
     queue_ = nullptr;
     DebugDraw::Clear();
-    if (scaled) Upscale();
+    if (scaled) {
+        // The stretch covers the whole window, so the UI over it is drawn whole too.
+        Upscale();
+        clip_.reset();
+    }
     if (overlay != nullptr && !overlay->Empty()) DrawOverlay(*overlay);
     if (target_ != 0 && !scaled) Resolve();
     glBindVertexArray(0);
@@ -329,10 +348,39 @@ void GlBackend::Render(Scene& scene, const OverlayBatch* overlay) {
     Gl::Check("GlRenderer::Render");
 }
 
-// Whether this frame would draw what the last drawn frame did: the same
-// cameras, light, batches, instances, geometry, overlay and screen, meshes and
-// textures at the same versions. Remembers this frame's values for the next.
-bool GlBackend::SameAsDrawn(const LightSetup& light, const OverlayBatch* overlay) {
+// Nothing when this frame would draw the last drawn picture; Part, with the
+// boxes to draw in clip_ and shadowClip_, when it would change only some of it
+// and the target being drawn into still holds the rest. Remembers this frame's
+// values for the next.
+GlBackend::Redraw GlBackend::PlanRedraw(const LightSetup& light, const OverlayBatch* overlay,
+                                        bool intoWindow) {
+    const uint64_t layout = LayoutOf(light, overlay);
+    // A frame with debug lines (not in the layout) is always drawn whole, and so
+    // are the first ones, which switch from drawing straight to the multisampled target.
+    const bool comparable = DebugDraw::Segments().empty() && frame_ > 3 && drawn_ != 0 && layout == drawn_;
+    Redraw redraw = Redraw::Whole;
+    if (comparable) {
+        PixelBox texels;
+        bool whole = false;
+        const PixelBox pixels = ChangedPixels(light, overlay, texels, whole);
+        if (!whole && pixels.Empty() && texels.Empty()) {
+            redraw = Redraw::Nothing;
+        } else if (!whole && (!intoWindow || settings_.keepsPicture)) {
+            redraw = Redraw::Part;
+            clip_ = pixels;
+            // With two shadow cameras the one map is drawn again for each.
+            if (ShadowCameras(light) <= 1) shadowClip_ = texels;
+        }
+    }
+    drawn_ = layout == 0 ? 1 : layout;
+    KeepDrawn(overlay);
+    return redraw;
+}
+
+// Everything a frame is drawn from but its instances, dynamic vertices and UI
+// vertices: the same cameras, light, batches and screen, meshes and textures at
+// the same versions.
+uint64_t GlBackend::LayoutOf(const LightSetup& light, const OverlayBatch* overlay) const {
     static_assert(sizeof(MeshInstance) == 20 * sizeof(float) && sizeof(DynamicVertex) == 9 * sizeof(float) &&
                   sizeof(OverlayVertex) == 8 * sizeof(float));
     Fingerprint f;
@@ -340,6 +388,7 @@ bool GlBackend::SameAsDrawn(const LightSetup& light, const OverlayBatch* overlay
     f.Add(static_cast<uint64_t>(Screen::Height()));
     f.Add(Screen::RenderScale());
     f.Add(static_cast<uint64_t>(samples_));
+    f.Add(static_cast<uint64_t>(target_));
     f.Add(static_cast<uint64_t>(settings_.shadows));
     f.Add(static_cast<uint64_t>(settings_.shadowMapSize));
     f.AddFloats(&light.toLight.x, 3);
@@ -357,7 +406,10 @@ bool GlBackend::SameAsDrawn(const LightSetup& light, const OverlayBatch* overlay
         const Camera& c = *cameras_[i];
         const Mat4 viewProjection = c.ViewProjection();
         const Vec4 rect = c.PixelRect();
+        const Vec3 position = c.GetTransform().Position(), forward = c.GetTransform().Forward();
         f.AddFloats(&viewProjection[0][0], 16);
+        f.AddFloats(&position.x, 3);
+        f.AddFloats(&forward.x, 3);
         f.AddFloats(&rect.x, 4);
         f.AddFloats(&c.background.r, 4);
         f.Add(static_cast<uint64_t>(c.clear));
@@ -375,12 +427,12 @@ bool GlBackend::SameAsDrawn(const LightSetup& light, const OverlayBatch* overlay
                 f.Add(static_cast<uint64_t>(b.first) | static_cast<uint64_t>(b.count) << 32);
             }
         }
-        f.AddArray(q.Instances());
-        f.AddArray(q.DynamicVertices());
-        f.AddArray(q.DynamicIndices());
+        f.Add(static_cast<uint64_t>(q.Instances().size()));
+        f.Add(static_cast<uint64_t>(q.DynamicVertices().size()));
+        f.Add(static_cast<uint64_t>(q.DynamicIndices().size()));
     }
     if (overlay != nullptr) {
-        f.AddArray(overlay->Vertices());
+        f.Add(static_cast<uint64_t>(overlay->Vertices().size()));
         f.AddArray(overlay->Indices());
         for (const OverlayCommand& c : overlay->Commands()) {
             addTexture(c.texture.get());
@@ -390,12 +442,141 @@ bool GlBackend::SameAsDrawn(const LightSetup& light, const OverlayBatch* overlay
             f.Add(static_cast<uint64_t>(c.firstIndex) | static_cast<uint64_t>(c.indexCount) << 32);
         }
     }
-    // A frame with debug lines (not in the fingerprint) is always drawn, and so
-    // are the first ones, which switch from drawing straight to the multisampled target.
-    const bool comparable = DebugDraw::Segments().empty() && frame_ > 3 && drawn_ != 0;
-    const bool same = comparable && f.Value() == drawn_;
-    drawn_ = f.Value() == 0 ? 1 : f.Value();
-    return same;
+    return f.Value();
+}
+
+// The screen pixels this frame can draw differently from the last one drawn,
+// of the same layout, and in `texels` the shadow-map texels. `whole` when it
+// cannot be told in part.
+PixelBox GlBackend::ChangedPixels(const LightSetup& light, const OverlayBatch* overlay, PixelBox& texels,
+                                  bool& whole) const {
+    const PixelBox screen{0, 0, Screen::Width(), Screen::Height()};
+    const PixelBox map{0, 0, settings_.shadowMapSize, settings_.shadowMapSize};
+    const int shadowCameras = ShadowCameras(light);
+    PixelBox pixels;
+    whole = drawnCameras_.size() < cameras_.size();
+    for (size_t i = 0; i < cameras_.size() && !whole; ++i) {
+        const Camera& camera = *cameras_[i];
+        const RenderQueue& q = queues_[i];
+        const DrawnCamera& was = drawnCameras_[i];
+        if (was.instances.size() != q.Instances().size()) {
+            whole = true;
+            break;
+        }
+        const Vec4 r = camera.PixelRect();
+        const PixelBox view =
+            PixelBox{static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
+                     static_cast<int>(std::lround(r.x + r.z)), static_cast<int>(std::lround(r.y + r.w))}
+                .Within(screen);
+        const Mat4 viewProjection = camera.ViewProjection();
+        const bool shadowed = WithShadows(light, q);
+        const Mat4 lightViewProjection = shadowed ? LightViewProjection(camera, light) : Mat4(1.0f);
+        PixelBox cameraTexels;
+        float nearest = 1.0f;
+        for (const auto* batches : {&q.Opaque(), &q.Transparent()}) {
+            for (const DrawBatch& b : *batches) {
+                if (b.state.kind != DrawKind::Mesh) continue;
+                const bool caster = shadowed && b.castsShadow && batches == &q.Opaque();
+                const Vec3 min = b.mesh->BoundsMin(), max = b.mesh->BoundsMax();
+                for (uint32_t j = b.first; j < b.first + b.count; ++j) {
+                    if (SameBytes(q.Instances()[j], was.instances[j])) continue;
+                    for (const Mat4* model : {&q.Instances()[j].model, &was.instances[j].model}) {
+                        pixels.Add(ProjectedBox(viewProjection * *model, min, max, view, 1));
+                        if (!caster) continue;
+                        // The shadow's lookups reach a texel and a half around their point.
+                        cameraTexels.Add(ProjectedBox(lightViewProjection * *model, min, max, map, 2));
+                        nearest =
+                            std::min(nearest, NearestLightDepth(lightViewProjection * *model, min, max));
+                    }
+                }
+            }
+        }
+        if (!SameBytes(q.DynamicVertices(), was.vertices) || !SameBytes(q.DynamicIndices(), was.indices)) {
+            Vec3 min(std::numeric_limits<float>::max()), max(-std::numeric_limits<float>::max());
+            for (const auto* vertices : {&q.DynamicVertices(), &was.vertices}) {
+                for (const DynamicVertex& v : *vertices) {
+                    min = glm::min(min, v.position);
+                    max = glm::max(max, v.position);
+                }
+            }
+            if (min.x <= max.x) pixels.Add(ProjectedBox(viewProjection, min, max, view, 1));
+        }
+        if (cameraTexels.Empty()) continue;
+        // The one shadow map holds the last camera's box: with two, a caster that moved draws all.
+        if (shadowCameras > 1) {
+            whole = true;
+            break;
+        }
+        texels.Add(cameraTexels);
+        const ShadowColumn column =
+            ColumnOf(lightViewProjection, settings_.shadowMapSize, cameraTexels, nearest);
+        for (const auto* batches : {&q.Opaque(), &q.Transparent()}) {
+            for (const DrawBatch& b : *batches) {
+                if (b.state.kind != DrawKind::Mesh || !b.state.lit) continue;
+                for (uint32_t j = b.first; j < b.first + b.count; ++j) {
+                    Vec3 min, max;
+                    WorldBox(q.Instances()[j].model, b.mesh->BoundsMin(), b.mesh->BoundsMax(), min, max);
+                    pixels.Add(ShadowedBox(column, min, max, viewProjection, view));
+                }
+            }
+        }
+    }
+    if (!whole && overlay != nullptr) pixels.Add(ChangedUi(*overlay));
+    return pixels;
+}
+
+// The screen pixels of every UI triangle with a vertex that changed, at its old and new places.
+PixelBox GlBackend::ChangedUi(const OverlayBatch& overlay) const {
+    const std::vector<OverlayVertex>& now = overlay.Vertices();
+    PixelBox box;
+    if (drawnUi_.size() != now.size()) return PixelBox{0, 0, Screen::Width(), Screen::Height()};
+    if (SameBytes(now, drawnUi_)) return box;
+    const std::vector<uint32_t>& indices = overlay.Indices();
+    Vec2 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+        const uint32_t a = indices[t], b = indices[t + 1], c = indices[t + 2];
+        if (SameBytes(now[a], drawnUi_[a]) && SameBytes(now[b], drawnUi_[b]) &&
+            SameBytes(now[c], drawnUi_[c]))
+            continue;
+        for (uint32_t k : {a, b, c}) {
+            lo = glm::min(lo, glm::min(now[k].position, drawnUi_[k].position));
+            hi = glm::max(hi, glm::max(now[k].position, drawnUi_[k].position));
+        }
+    }
+    if (lo.x > hi.x) return box;
+    box = {static_cast<int>(std::floor(lo.x)) - 1, static_cast<int>(std::floor(lo.y)) - 1,
+           static_cast<int>(std::ceil(hi.x)) + 1, static_cast<int>(std::ceil(hi.y)) + 1};
+    return box.Within(PixelBox{0, 0, Screen::Width(), Screen::Height()});
+}
+
+void GlBackend::KeepDrawn(const OverlayBatch* overlay) {
+    if (drawnCameras_.size() < cameras_.size()) drawnCameras_.resize(cameras_.size());
+    for (size_t i = 0; i < cameras_.size(); ++i) {
+        drawnCameras_[i].instances = queues_[i].Instances();
+        drawnCameras_[i].vertices = queues_[i].DynamicVertices();
+        drawnCameras_[i].indices = queues_[i].DynamicIndices();
+    }
+    if (overlay != nullptr) {
+        drawnUi_ = overlay->Vertices();
+    } else {
+        drawnUi_.clear();
+    }
+}
+
+// Only lit meshes read the shadow map: a camera of flat colours (the 3D
+// interface) needs no shadow pass.
+bool GlBackend::WithShadows(const LightSetup& light, const RenderQueue& queue) {
+    auto lit = [](const DrawBatch& b) { return b.state.kind == DrawKind::Mesh && b.state.lit; };
+    return light.shadows && !queue.Opaque().empty() &&
+           (std::any_of(queue.Opaque().begin(), queue.Opaque().end(), lit) ||
+            std::any_of(queue.Transparent().begin(), queue.Transparent().end(), lit));
+}
+
+int GlBackend::ShadowCameras(const LightSetup& light) const {
+    int n = 0;
+    for (size_t i = 0; i < cameras_.size(); ++i)
+        n += WithShadows(light, queues_[i]) ? 1 : 0;
+    return n;
 }
 
 // One clear of the whole screen; when the first camera clears all of it, in its
@@ -403,8 +584,13 @@ bool GlBackend::SameAsDrawn(const LightSetup& light, const OverlayBatch* overlay
 // multisampled buffers is a full pass over memory for the software renderer, and
 // the shadow pass in between keeps it from merging two.
 bool GlBackend::ClearScreen(const std::vector<Camera*>& cameras) {
-    glDisable(GL_SCISSOR_TEST);
     Viewport(0, 0, Screen::Width(), Screen::Height());
+    if (clip_) {
+        glEnable(GL_SCISSOR_TEST);
+        Scissor(0, 0, Screen::Width(), Screen::Height());
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
     glDepthMask(GL_TRUE);
     bool whole = false;
     Rgba colour{0.0f, 0.0f, 0.0f, 1.0f};
@@ -445,7 +631,7 @@ void GlBackend::AddCovers(const Camera& camera, const RenderQueue& queue, std::v
 }
 
 // `box` without the bands at its edges that a cover spans from side to side.
-GlBackend::PixelBox GlBackend::Trimmed(PixelBox box, const std::vector<PixelBox>& covers) {
+PixelBox GlBackend::Trimmed(PixelBox box, const std::vector<PixelBox>& covers) {
     for (const PixelBox& c : covers) {
         if (c.x0 <= box.x0 && c.x1 >= box.x1) {
             if (c.y0 <= box.y0 && c.y1 > box.y0) box.y0 = std::min(c.y1, box.y1);
@@ -465,12 +651,7 @@ void GlBackend::DrawCamera(const Camera& camera, const LightSetup& light, bool c
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(queue_->Instances().size() * sizeof(MeshInstance)),
                  queue_->Instances().data(), GL_STREAM_DRAW);
     Mat4 lightViewProjection(1.0f);
-    // Only lit meshes read the shadow map: a camera of flat colours (the 3D
-    // interface) needs no shadow pass.
-    auto lit = [](const DrawBatch& b) { return b.state.kind == DrawKind::Mesh && b.state.lit; };
-    bool withShadows = light.shadows && !queue_->Opaque().empty() &&
-                       (std::any_of(queue_->Opaque().begin(), queue_->Opaque().end(), lit) ||
-                        std::any_of(queue_->Transparent().begin(), queue_->Transparent().end(), lit));
+    const bool withShadows = WithShadows(light, *queue_);
     if (withShadows) ShadowPass(camera, light, lightViewProjection);
 
     Vec4 r = camera.PixelRect();
@@ -554,23 +735,18 @@ void GlBackend::ShadowPass(const Camera& camera, const LightSetup& light, Mat4& 
         glReadBuffer(GL_NONE);
         shadowMapAllocated_ = settings_.shadowMapSize;
     }
-    // A box of the light's view around the part of the world in front of the camera.
-    const Transform& t = camera.GetTransform();
-    float d = light.shadowDistance;
-    Vec3 focus = t.Position() + t.Forward() * (d * 0.4f);
-    // Snap the focus to shadow texels so the edges do not crawl as the camera moves.
-    float texel = d / static_cast<float>(settings_.shadowMapSize);
-    Vec3 up = std::abs(light.toLight.y) > 0.99f ? Axis::Forward : Axis::Up;
-    Mat4 view = glm::lookAtLH(focus + light.toLight * d, focus, up);
-    Vec4 snapped = view * Vec4(focus, 1.0f);
-    Vec2 shift(std::fmod(snapped.x, texel), std::fmod(snapped.y, texel));
-    Mat4 projection = glm::orthoLH_NO(-d * 0.5f - shift.x, d * 0.5f - shift.x, -d * 0.5f - shift.y,
-                                      d * 0.5f - shift.y, 0.0f, d * 2.0f);
-    lightViewProjection = projection * view;
+    lightViewProjection = LightViewProjection(camera, light);
+    if (shadowClip_ && shadowClip_->Empty()) return;  // the map is as it was drawn
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_.Id());
     glViewport(0, 0, settings_.shadowMapSize, settings_.shadowMapSize);
-    glDisable(GL_SCISSOR_TEST);
+    if (shadowClip_) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(shadowClip_->x0, shadowClip_->y0, shadowClip_->x1 - shadowClip_->x0,
+                  shadowClip_->y1 - shadowClip_->y0);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
@@ -584,7 +760,24 @@ void GlBackend::ShadowPass(const Camera& camera, const LightSetup& light, Mat4& 
         if (b.state.kind == DrawKind::Mesh && b.castsShadow) DrawMeshBatch(b);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, target_);
+}
+
+// A box of the light's view around the part of the world in front of the camera.
+Mat4 GlBackend::LightViewProjection(const Camera& camera, const LightSetup& light) const {
+    const Transform& t = camera.GetTransform();
+    float d = light.shadowDistance;
+    Vec3 focus = t.Position() + t.Forward() * (d * 0.4f);
+    // Snap the focus to shadow texels so the edges do not crawl as the camera moves.
+    float texel = d / static_cast<float>(settings_.shadowMapSize);
+    Vec3 up = std::abs(light.toLight.y) > 0.99f ? Axis::Forward : Axis::Up;
+    Mat4 view = glm::lookAtLH(focus + light.toLight * d, focus, up);
+    Vec4 snapped = view * Vec4(focus, 1.0f);
+    Vec2 shift(std::fmod(snapped.x, texel), std::fmod(snapped.y, texel));
+    Mat4 projection = glm::orthoLH_NO(-d * 0.5f - shift.x, d * 0.5f - shift.x, -d * 0.5f - shift.y,
+                                      d * 0.5f - shift.y, 0.0f, d * 2.0f);
+    return projection * view;
 }
 
 bool GlBackend::UseMultisampleTarget() {
@@ -653,10 +846,18 @@ void GlBackend::Viewport(int x, int y, int w, int h) const {
 }
 
 void GlBackend::Scissor(int x, int y, int w, int h) const {
-    const int x0 = static_cast<int>(std::lround(float(x) * scale_.x));
-    const int y0 = static_cast<int>(std::lround(float(y) * scale_.y));
-    glScissor(x0, y0, static_cast<int>(std::lround(float(x + w) * scale_.x)) - x0,
-              static_cast<int>(std::lround(float(y + h) * scale_.y)) - y0);
+    PixelBox b{static_cast<int>(std::lround(float(x) * scale_.x)),
+               static_cast<int>(std::lround(float(y) * scale_.y)),
+               static_cast<int>(std::lround(float(x + w) * scale_.x)),
+               static_cast<int>(std::lround(float(y + h) * scale_.y))};
+    if (clip_) {
+        // Outward on a smaller target: its pixels under the clip's edges are drawn whole.
+        b = b.Within({static_cast<int>(std::floor(float(clip_->x0) * scale_.x)),
+                      static_cast<int>(std::floor(float(clip_->y0) * scale_.y)),
+                      static_cast<int>(std::ceil(float(clip_->x1) * scale_.x)),
+                      static_cast<int>(std::ceil(float(clip_->y1) * scale_.y))});
+    }
+    glScissor(b.x0, b.y0, std::max(0, b.x1 - b.x0), std::max(0, b.y1 - b.y0));
 }
 
 void GlBackend::Resolve() {
@@ -664,7 +865,10 @@ void GlBackend::Resolve() {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, multisampleFramebuffer_.Id());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // The window keeps the rest of the picture when it says so.
+    const PixelBox b = clip_ && settings_.keepsPicture ? *clip_ : PixelBox{0, 0, w, h};
+    if (!b.Empty())
+        glBlitFramebuffer(b.x0, b.y0, b.x1, b.y1, b.x0, b.y0, b.x1, b.y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (resolveChecked_) return;
     // Once per target: whether the driver takes this copy into the window's format.
@@ -763,13 +967,15 @@ void GlBackend::DrawOverlay(const OverlayBatch& overlay) {
                  overlay.Indices().data(), GL_STREAM_DRAW);
     glActiveTexture(GL_TEXTURE0);
     for (const OverlayCommand& c : overlay.Commands()) {
-        if (c.clip.enabled) {
+        if (c.clip.enabled || clip_) {
             glEnable(GL_SCISSOR_TEST);
-            auto x0 = static_cast<GLint>(std::floor(c.clip.min.x)),
-                 y0 = static_cast<GLint>(std::floor(c.clip.min.y));
-            auto x1 = static_cast<GLint>(std::ceil(c.clip.max.x)),
-                 y1 = static_cast<GLint>(std::ceil(c.clip.max.y));
-            glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+            PixelBox b{0, 0, Screen::Width(), Screen::Height()};
+            if (c.clip.enabled) {
+                b = {static_cast<int>(std::floor(c.clip.min.x)), static_cast<int>(std::floor(c.clip.min.y)),
+                     static_cast<int>(std::ceil(c.clip.max.x)), static_cast<int>(std::ceil(c.clip.max.y))};
+            }
+            if (clip_) b = b.Within(*clip_);
+            glScissor(b.x0, b.y0, std::max(0, b.x1 - b.x0), std::max(0, b.y1 - b.y0));
         } else {
             glDisable(GL_SCISSOR_TEST);
         }

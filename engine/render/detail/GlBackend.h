@@ -11,12 +11,22 @@
 // it shows a screen-aligned opaque quad from one side of a camera's viewport to
 // the other (the backdrop of a 3D interface), that camera leaves the whole pixel
 // rows (or columns) under it out. The picture is the same, with less to shade.
+//
+// A frame drawn from the same cameras, batches and light as the last one drawn,
+// where only instances, dynamic geometry or UI vertices changed, draws only the
+// pixels they can change (detail/Damage.h): those under their old and new
+// places, and, for a shadow caster, the shadow-map texels under it and the
+// pixels whose shadow those texels can change. The rest stays as drawn.
 
 #include "engine/render/Image.h"
+#include "engine/render/OverlayBatch.h"
+#include "engine/render/RenderQueue.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/detail/Damage.h"
 #include "engine/render/detail/GlObjects.h"
 
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -55,9 +65,6 @@ private:
         uint32_t version = 0;
         uint64_t lastUsed = 0;
     };
-    struct PixelBox {
-        int x0, y0, x1, y1;  // window pixels, the far edges excluded
-    };
     struct LightSetup {
         Vec3 toLight;
         Vec3 colour;
@@ -71,7 +78,17 @@ private:
     GLuint TextureFor(const Texture* texture);
     LightSetup Light(Scene& scene) const;
     bool ClearScreen(const std::vector<Camera*>& cameras);
-    bool SameAsDrawn(const LightSetup& light, const OverlayBatch* overlay);
+    // What a frame draws again of the last picture drawn.
+    enum class Redraw { Nothing, Part, Whole };
+    Redraw PlanRedraw(const LightSetup& light, const OverlayBatch* overlay, bool intoWindow);
+    uint64_t LayoutOf(const LightSetup& light, const OverlayBatch* overlay) const;
+    PixelBox ChangedPixels(const LightSetup& light, const OverlayBatch* overlay, PixelBox& texels,
+                           bool& whole) const;
+    PixelBox ChangedUi(const OverlayBatch& overlay) const;
+    void KeepDrawn(const OverlayBatch* overlay);
+    static bool WithShadows(const LightSetup& light, const RenderQueue& queue);
+    int ShadowCameras(const LightSetup& light) const;
+    Mat4 LightViewProjection(const Camera& camera, const LightSetup& light) const;
     static void AddCovers(const Camera& camera, const RenderQueue& queue, std::vector<PixelBox>& covers);
     static PixelBox Trimmed(PixelBox box, const std::vector<PixelBox>& covers);
     void DrawCamera(const Camera& camera, const LightSetup& light, bool cleared);
@@ -124,7 +141,17 @@ private:
     std::vector<PixelBox> covers_;        // what later cameras paint over the one being drawn
     uint64_t frame_ = 0;
     std::vector<Camera*> cameras_;  // this frame's, kept for their storage
-    uint64_t drawn_ = 0;            // the fingerprint of the last frame drawn; 0: draw the next
+    uint64_t drawn_ = 0;            // the layout of the last frame drawn; 0: draw the next whole
+    // What the last frame drawn was drawn from besides its layout.
+    struct DrawnCamera {
+        std::vector<MeshInstance> instances;
+        std::vector<DynamicVertex> vertices;
+        std::vector<uint32_t> indices;
+    };
+    std::vector<DrawnCamera> drawnCameras_;
+    std::vector<OverlayVertex> drawnUi_;
+    std::optional<PixelBox> clip_;        // the screen pixels this frame draws; none: all
+    std::optional<PixelBox> shadowClip_;  // the shadow-map texels it draws; none: all
 };
 
 }  // namespace Engine

@@ -272,5 +272,82 @@ TEST_F(GlRendererTest, AFrameThatWouldDrawTheSamePictureIsLeftUndrawn) {
     EXPECT_EQ(128, Channel(img, kWidth / 2, kHeight - 10, 0)) << "the overlay's last colour";
 }
 
+// A frame that changes part of the picture draws only that part, and gives the
+// picture a whole frame would: a wheel turning (its shadow with it), a block
+// moving, one high over the ground (its shadow away from it), a colour,
+// particles and the UI, antialiased or on a smaller target,
+// into a window that keeps its picture or one that does not.
+TEST_F(GlRendererTest, AFrameThatChangesAPartDrawsThePictureAWholeFrameWould) {
+    Engine::GlRenderer& renderer = host->GetRenderer();
+    renderer.skipUnchanged = true;
+    Demo::Build3D(scene);  // its burst of particles lives through the test
+    Engine::Transform& wheel = scene.FindObject("wheel")->GetTransform();
+    Engine::SceneObject& block = *scene.FindObject("block");
+    // High over the ground, its shadow falls away from it.
+    Engine::Transform& floating =
+        Demo::AddMesh(scene, "floating", Engine::MeshKind::BevelledBox, Engine::Vec3(1.0f),
+                      Engine::Vec3(1.0f, 3.0f, 6.0f), Engine::Rgba{0.9f, 0.9f, 0.9f, 1.0f})
+            .GetTransform();
+    Engine::OverlayBatch batch;
+    const Vec2 uvs[4] = {Vec2(0, 1), Vec2(0, 0), Vec2(1, 0), Vec2(1, 1)};
+    auto overlay = [&](float x, Engine::Vec4 colour) {
+        batch.Clear();
+        const Vec2 left[4] = {Vec2(0, 0), Vec2(0, 12), Vec2(10, 12), Vec2(10, 0)};
+        const Vec2 moving[4] = {Vec2(x, 60), Vec2(x, 70), Vec2(x + 8, 70), Vec2(x + 8, 60)};
+        batch.AddQuad(left, uvs, Engine::Vec4(1.0f), nullptr, {});
+        batch.AddQuad(moving, uvs, colour, nullptr, {});
+    };
+    overlay(20.0f, Engine::Vec4(1.0f));
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    float n = 0.0f;  // each round changes things differently
+    const Case cases[] = {
+        {"a wheel turned",
+         [&] {
+             wheel.SetLocalRotation(Engine::AngleAxis(17.0f * n, Engine::Axis::Right) *
+                                    Engine::AngleAxis(30.0f, Engine::Axis::Up));
+         }},
+        {"a block moved",
+         [&] { block.GetTransform().SetPosition(Engine::Vec3(-3.0f + 0.1f * n, 0.9f, 2.4f)); }},
+        {"a floating block moved", [&] { floating.SetPosition(Engine::Vec3(1.0f + 0.4f * n, 3.0f, 6.0f)); }},
+        {"a block's colour",
+         [&] {
+             block.GetComponent<Engine::MeshRenderer>()->material.colour = {0.1f, 0.2f * n, 0.2f, 1};
+         }},
+        {"the UI", [&] { overlay(20.0f + 3.5f * n, Engine::Vec4(0.2f, 0.4f, 1.0f, 0.7f)); }},
+        {"particles", [&] { Frames(1); }},
+    };
+    const int64_t screen = int64_t(kWidth) * kHeight;
+    for (bool keeps : {true, false}) {
+        for (float scale : {1.0f, 0.5f}) {
+            SCOPED_TRACE(std::string(keeps ? "a window that keeps its picture" : "a window that does not") +
+                         (scale < 1.0f ? ", at half scale" : ", antialiased"));
+            renderer.keepsPicture = keeps;
+            Engine::Screen::SetRenderScale(scale);
+            renderer.Invalidate();
+            for (int frame = 0; frame < 5; ++frame)
+                Draw(&batch);
+            n += 1.0f;
+            for (const Case& c : cases) {
+                SCOPED_TRACE(c.name);
+                c.change();
+                const Image part = Draw(&batch);
+                EXPECT_GT(renderer.LastFrame().redrawnPixels, 0);
+                EXPECT_LT(renderer.LastFrame().redrawnPixels, screen / 2) << "only a part is drawn again";
+                renderer.Invalidate();
+                const Image whole = Draw(&batch);
+                ASSERT_EQ(screen, renderer.LastFrame().redrawnPixels);
+                int differ = 0;
+                for (size_t i = 0; i < whole.rgba.size(); ++i)
+                    differ += whole.rgba[i] != part.rgba[i] ? 1 : 0;
+                EXPECT_EQ(0, differ) << "channels differ from the whole frame's";
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace Fennel::Test

@@ -1,0 +1,135 @@
+#include "engine/render/detail/Damage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace Engine {
+namespace {
+
+constexpr float kNearEye = 1e-4f;  // clip w below this: a corner at or behind the eye
+
+Vec3 Corner(Vec3 min, Vec3 max, int i) {
+    return Vec3(i & 1 ? max.x : min.x, i & 2 ? max.y : min.y, i & 4 ? max.z : min.z);
+}
+
+// The pixels of `view` under normalised device points from `lo` to `hi`.
+PixelBox BoxOver(Vec2 lo, Vec2 hi, const PixelBox& view, int margin) {
+    const float w = float(view.x1 - view.x0), h = float(view.y1 - view.y0);
+    PixelBox b;
+    b.x0 = static_cast<int>(std::floor(float(view.x0) + (lo.x * 0.5f + 0.5f) * w)) - margin;
+    b.y0 = static_cast<int>(std::floor(float(view.y0) + (lo.y * 0.5f + 0.5f) * h)) - margin;
+    b.x1 = static_cast<int>(std::ceil(float(view.x0) + (hi.x * 0.5f + 0.5f) * w)) + margin;
+    b.y1 = static_cast<int>(std::ceil(float(view.y0) + (hi.y * 0.5f + 0.5f) * h)) + margin;
+    return b.Within(view);
+}
+
+}  // namespace
+
+void PixelBox::Add(const PixelBox& b) {
+    if (b.Empty()) return;
+    if (Empty()) {
+        *this = b;
+        return;
+    }
+    x0 = std::min(x0, b.x0);
+    y0 = std::min(y0, b.y0);
+    x1 = std::max(x1, b.x1);
+    y1 = std::max(y1, b.y1);
+}
+
+PixelBox PixelBox::Within(const PixelBox& b) const {
+    PixelBox r{std::max(x0, b.x0), std::max(y0, b.y0), std::min(x1, b.x1), std::min(y1, b.y1)};
+    return r.Empty() ? PixelBox{} : r;
+}
+
+PixelBox ProjectedBox(const Mat4& mvp, Vec3 min, Vec3 max, const PixelBox& view, int margin) {
+    // Points in front of the eye project to a convex shape inside the box of
+    // the corners' projections.
+    Vec2 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    for (int i = 0; i < 8; ++i) {
+        const Vec4 clip = mvp * Vec4(Corner(min, max, i), 1.0f);
+        if (!(clip.w > kNearEye)) return view;
+        const Vec2 p(clip.x / clip.w, clip.y / clip.w);
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    return BoxOver(lo, hi, view, margin);
+}
+
+float NearestLightDepth(const Mat4& mvp, Vec3 min, Vec3 max) {
+    float nearest = std::numeric_limits<float>::max();
+    for (int i = 0; i < 8; ++i) {
+        const Vec4 clip = mvp * Vec4(Corner(min, max, i), 1.0f);
+        nearest = std::min(nearest, clip.z / clip.w * 0.5f + 0.5f);
+    }
+    return nearest;
+}
+
+ShadowColumn ColumnOf(const Mat4& lightViewProjection, int mapSize, const PixelBox& texels, float nearest) {
+    // The light's projection is orthographic: world points are an affine map of its coordinates.
+    const Mat4 inverse = glm::inverse(lightViewProjection);
+    ShadowColumn c;
+    const Vec4 o = inverse * Vec4(0.0f, 0.0f, 0.0f, 1.0f);
+    c.origin = Vec3(o) / o.w;
+    c.across = Vec3(inverse * Vec4(1.0f, 0.0f, 0.0f, 0.0f)) / o.w;
+    c.up = Vec3(inverse * Vec4(0.0f, 1.0f, 0.0f, 0.0f)) / o.w;
+    c.deep = Vec3(inverse * Vec4(0.0f, 0.0f, 1.0f, 0.0f)) / o.w;
+    const float size = float(mapSize);
+    c.u0 = float(texels.x0) / size * 2.0f - 1.0f;
+    c.u1 = float(texels.x1) / size * 2.0f - 1.0f;
+    c.v0 = float(texels.y0) / size * 2.0f - 1.0f;
+    c.v1 = float(texels.y1) / size * 2.0f - 1.0f;
+    // Somewhat nearer than what changed: the compare's bias and the map's depth offset.
+    c.s0 = std::max(-1.0f, nearest * 2.0f - 1.0f - 0.02f);
+    c.s1 = 1.0f;
+    return c;
+}
+
+PixelBox ShadowedBox(const ShadowColumn& c, Vec3 min, Vec3 max, const Mat4& viewProjection,
+                     const PixelBox& view) {
+    // On each world axis the column's slice at depth s spans origin + s * deep
+    // plus [lo, hi]; the depths where it overlaps the box on every axis.
+    float s0 = c.s0, s1 = c.s1;
+    for (int k = 0; k < 3; ++k) {
+        const float lo =
+            std::min(c.u0 * c.across[k], c.u1 * c.across[k]) + std::min(c.v0 * c.up[k], c.v1 * c.up[k]);
+        const float hi =
+            std::max(c.u0 * c.across[k], c.u1 * c.across[k]) + std::max(c.v0 * c.up[k], c.v1 * c.up[k]);
+        // Overlap: origin + s * deep + lo <= max and origin + s * deep + hi >= min.
+        const float below = max[k] - c.origin[k] - lo, above = min[k] - c.origin[k] - hi;
+        const float d = c.deep[k];
+        if (std::abs(d) < 1e-9f) {
+            if (below < 0.0f || above > 0.0f) return {};
+            continue;
+        }
+        float a = above / d, b = below / d;
+        if (d < 0.0f) std::swap(a, b);
+        s0 = std::max(s0, a);
+        s1 = std::min(s1, b);
+    }
+    if (s0 > s1) return {};
+    Vec2 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 p = c.origin + (i & 1 ? c.u1 : c.u0) * c.across + (i & 2 ? c.v1 : c.v0) * c.up +
+                       (i & 4 ? s1 : s0) * c.deep;
+        const Vec4 clip = viewProjection * Vec4(p, 1.0f);
+        if (!(clip.w > kNearEye)) return view;
+        const Vec2 q(clip.x / clip.w, clip.y / clip.w);
+        lo = glm::min(lo, q);
+        hi = glm::max(hi, q);
+    }
+    return BoxOver(lo, hi, view, 1);
+}
+
+void WorldBox(const Mat4& model, Vec3 min, Vec3 max, Vec3& worldMin, Vec3& worldMax) {
+    worldMin = Vec3(std::numeric_limits<float>::max());
+    worldMax = Vec3(-std::numeric_limits<float>::max());
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 p = Vec3(model * Vec4(Corner(min, max, i), 1.0f));
+        worldMin = glm::min(worldMin, p);
+        worldMax = glm::max(worldMax, p);
+    }
+}
+
+}  // namespace Engine
