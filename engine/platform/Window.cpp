@@ -120,25 +120,27 @@ int Window::RefreshRate() const {
     return 60;
 }
 
-bool Window::KeepPictureOnPresent() {
+bool Window::KeepPicture(bool keep) {
+    if (keep == keeping_ || (keep && cannotKeep_)) return keeping_;
 #ifdef __EMSCRIPTEN__
-    return false;  // the page's canvas is cleared after each frame it shows
+    cannotKeep_ = true;  // the page's canvas is cleared after each frame it shows
 #else
     // Only a context SDL made through EGL; with GLX, EGL has no current display.
     EGLDisplay display = eglGetCurrentDisplay();
     EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
-    if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE) return false;
     EGLint behaviour = 0;
-    if (eglQuerySurface(display, surface, EGL_SWAP_BEHAVIOR, &behaviour) == EGL_TRUE &&
-        behaviour == EGL_BUFFER_PRESERVED)
-        return true;
-    if (eglSurfaceAttrib(display, surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED) != EGL_TRUE) {
+    if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE ||
+        eglSurfaceAttrib(display, surface, EGL_SWAP_BEHAVIOR,
+                         keep ? EGL_BUFFER_PRESERVED : EGL_BUFFER_DESTROYED) != EGL_TRUE ||
+        eglQuerySurface(display, surface, EGL_SWAP_BEHAVIOR, &behaviour) != EGL_TRUE) {
         eglGetError();  // a config without it: not an error of the game's
+        cannotKeep_ = true;
+        keeping_ = false;
         return false;
     }
-    return eglQuerySurface(display, surface, EGL_SWAP_BEHAVIOR, &behaviour) == EGL_TRUE &&
-           behaviour == EGL_BUFFER_PRESERVED;
+    keeping_ = behaviour == EGL_BUFFER_PRESERVED;
 #endif
+    return keeping_;
 }
 
 void Window::Present() {

@@ -52,9 +52,10 @@ public:
     // Frames per second of the display the window is on; 60 when it does not say.
     int RefreshRate() const;
     void Present();
-    // Asks that a presented picture stay in the buffer drawn next, so that a
-    // frame may draw only what changed; true when the window does so.
-    bool KeepPictureOnPresent();
+    // Asks that the pictures presented from now on stay in the buffer drawn
+    // next (or not), so that a frame may draw only what changed; true when the
+    // window keeps them.
+    bool KeepPicture(bool keep);
     void SetTitle(const std::string& title);
     // Renderer and version of the GL driver ("llvmpipe ...", "OpenGL ES 3.2 Mesa ...").
     std::string DriverName() const;
@@ -72,6 +73,8 @@ private:
     std::unique_ptr<Impl> impl_;
     int vsync_ = -1;
     bool exposed_ = false;
+    bool keeping_ = false;
+    bool cannotKeep_ = false;
 };
 
 }  // namespace Engine

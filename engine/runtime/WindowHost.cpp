@@ -46,9 +46,6 @@ WindowHost::WindowHost(const WindowOptions& options)
     Screen::SetSize(d.x, d.y);
     renderer_ = std::make_unique<GlRenderer>();
     renderer_->SetMultisamples(options.multisamples);
-    // Drawn by the processor, a picture that changes a little costs what changed.
-    // A graphics card draws it whole about as fast, without the window's copy kept.
-    renderer_->keepsPicture = window_.SoftwareRenderer() && window_.KeepPictureOnPresent();
 }
 
 WindowHost::~WindowHost() = default;
@@ -75,6 +72,15 @@ void WindowHost::Pace(uint64_t frameStart) {
         while (Seconds(frameStart, SDL_GetPerformanceCounter()) < budget) {
         }
     }
+}
+
+// Drawn by the processor, a picture that changes a little costs only what
+// changed once the window keeps it; a graphics card draws it whole about as fast.
+void WindowHost::Present() {
+    const RenderStats& drawn = renderer_->LastFrame();
+    const bool part = drawn.redrawnPixels < int64_t(Screen::Width()) * Screen::Height();
+    keptPicture_ = window_.KeepPicture(part && window_.SoftwareRenderer());
+    window_.Present();
 }
 
 WindowHost::Next WindowHost::Turn(FrameDriver& driver, const RunOptions& options) {
@@ -107,6 +113,7 @@ WindowHost::Next WindowHost::Turn(FrameDriver& driver, const RunOptions& options
     // with a fixed step (pictures, tests) draw every frame.
     renderer_->skipUnchanged = options.fixedDelta <= 0.0 && options.screenshotPath.empty();
     if (window_.TakeExposed()) renderer_->Invalidate();
+    renderer_->keepsPicture = keptPicture_;
     driver.RunFrame(delta);
     ++frame_;
     if (frame_ == options.frames && !options.screenshotPath.empty()) {
@@ -115,7 +122,7 @@ WindowHost::Next WindowHost::Turn(FrameDriver& driver, const RunOptions& options
             ok_ = false;
         }
     }
-    if (!renderer_->LastFrame().unchanged) window_.Present();
+    if (!renderer_->LastFrame().unchanged) Present();
     if (firstFrame_ == 0.0) {
         firstFrame_ = Seconds(created_, SDL_GetPerformanceCounter());
 #ifdef __EMSCRIPTEN__

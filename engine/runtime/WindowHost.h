@@ -56,6 +56,7 @@ private:
     // the run is over.
     Next Turn(FrameDriver& driver, const RunOptions& options);
     void Pace(uint64_t frameStart);
+    void Present();
 
     Window window_;
     std::unique_ptr<GlRenderer> renderer_;
@@ -64,6 +65,10 @@ private:
     uint64_t last_ = 0;   // counter at the previous frame's start
     uint64_t frame_ = 0;  // frames run
     bool ok_ = true;
+    // Whether the last picture presented stayed in the buffer drawn next. Asked
+    // for only after a frame drawn in part, as on a screen at rest: a race's
+    // whole frames are presented as they were before.
+    bool keptPicture_ = false;
 };
 
 // Runs `frames` frames of `loop`'s scene in a hidden window (offscreen when no
