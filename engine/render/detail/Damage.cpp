@@ -122,6 +122,45 @@ PixelBox ShadowedBox(const ShadowColumn& c, Vec3 min, Vec3 max, const Mat4& view
     return BoxOver(lo, hi, view, 1);
 }
 
+PixelBox ShadowedTriangle(const ShadowColumn& c, const Vec3 (&triangle)[3], const Mat4& lightToScreen,
+                          const PixelBox& view) {
+    // Clipped by the column's six faces in turn; a triangle keeps at most nine corners.
+    constexpr int kMost = 9;
+    Vec3 polygon[kMost], clipped[kMost];
+    int n = 3;
+    for (int i = 0; i < 3; ++i)
+        polygon[i] = triangle[i];
+    const float bounds[3][2] = {{c.u0, c.u1}, {c.v0, c.v1}, {c.s0, c.s1}};
+    for (int axis = 0; axis < 3 && n > 0; ++axis) {
+        for (int side = 0; side < 2 && n > 0; ++side) {
+            const float limit = bounds[axis][side];
+            // Inside: at or above the low face, at or below the high one.
+            auto inside = [&](const Vec3& p) { return side == 0 ? p[axis] >= limit : p[axis] <= limit; };
+            int m = 0;
+            for (int i = 0; i < n; ++i) {
+                const Vec3& a = polygon[i];
+                const Vec3& b = polygon[(i + 1) % n];
+                if (inside(a)) clipped[m++] = a;
+                if (inside(a) != inside(b))
+                    clipped[m++] = a + (b - a) * ((limit - a[axis]) / (b[axis] - a[axis]));
+            }
+            n = m;
+            for (int i = 0; i < n; ++i)
+                polygon[i] = clipped[i];
+        }
+    }
+    if (n == 0) return {};
+    Vec2 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    for (int i = 0; i < n; ++i) {
+        const Vec4 clip = lightToScreen * Vec4(polygon[i], 1.0f);
+        if (!(clip.w > kNearEye)) return view;
+        const Vec2 q(clip.x / clip.w, clip.y / clip.w);
+        lo = glm::min(lo, q);
+        hi = glm::max(hi, q);
+    }
+    return BoxOver(lo, hi, view, 1);
+}
+
 void WorldBox(const Mat4& model, Vec3 min, Vec3 max, Vec3& worldMin, Vec3& worldMax) {
     worldMin = Vec3(std::numeric_limits<float>::max());
     worldMax = Vec3(-std::numeric_limits<float>::max());

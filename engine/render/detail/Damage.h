@@ -44,6 +44,12 @@ ShadowColumn ColumnOf(const Mat4& lightViewProjection, int mapSize, const PixelB
 PixelBox ShadowedBox(const ShadowColumn& column, Vec3 min, Vec3 max, const Mat4& viewProjection,
                      const PixelBox& view);
 
+// The same for a triangle given in the light's normalised coordinates, drawn
+// with `lightToScreen` (the view's projection of the light's coordinates):
+// the part of it inside the column.
+PixelBox ShadowedTriangle(const ShadowColumn& column, const Vec3 (&triangle)[3], const Mat4& lightToScreen,
+                          const PixelBox& view);
+
 // The world box around a model box placed by `model`.
 void WorldBox(const Mat4& model, Vec3 min, Vec3 max, Vec3& worldMin, Vec3& worldMax);
 

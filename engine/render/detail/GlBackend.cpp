@@ -508,20 +508,47 @@ PixelBox GlBackend::ChangedPixels(const LightSetup& light, const OverlayBatch* o
             break;
         }
         texels.Add(cameraTexels);
-        const ShadowColumn column =
-            ColumnOf(lightViewProjection, settings_.shadowMapSize, cameraTexels, nearest);
-        for (const auto* batches : {&q.Opaque(), &q.Transparent()}) {
-            for (const DrawBatch& b : *batches) {
-                if (b.state.kind != DrawKind::Mesh || !b.state.lit) continue;
-                for (uint32_t j = b.first; j < b.first + b.count; ++j) {
-                    Vec3 min, max;
-                    WorldBox(q.Instances()[j].model, b.mesh->BoundsMin(), b.mesh->BoundsMax(), min, max);
-                    pixels.Add(ShadowedBox(column, min, max, viewProjection, view));
+        pixels.Add(
+            ShadowedPixels(q, ColumnOf(lightViewProjection, settings_.shadowMapSize, cameraTexels, nearest),
+                           lightViewProjection, viewProjection, view));
+    }
+    if (!whole && overlay != nullptr) pixels.Add(ChangedUi(*overlay));
+    return pixels;
+}
+
+// The pixels of `view` where a lit mesh meets the column, whose shadow can change.
+PixelBox GlBackend::ShadowedPixels(const RenderQueue& q, const ShadowColumn& column,
+                                   const Mat4& lightViewProjection, const Mat4& viewProjection,
+                                   const PixelBox& view) {
+    // Meshes of few triangles are met triangle by triangle: a ground's box is
+    // thick, but only its top is seen.
+    constexpr size_t kTrianglesMet = 64;
+    const Mat4 lightToScreen = viewProjection * glm::inverse(lightViewProjection);
+    PixelBox pixels;
+    for (const auto* batches : {&q.Opaque(), &q.Transparent()}) {
+        for (const DrawBatch& b : *batches) {
+            if (b.state.kind != DrawKind::Mesh || !b.state.lit) continue;
+            const std::vector<MeshVertex>& vertices = b.mesh->Vertices();
+            const std::vector<uint32_t>& indices = b.mesh->Indices();
+            for (uint32_t j = b.first; j < b.first + b.count; ++j) {
+                const Mat4& model = q.Instances()[j].model;
+                Vec3 min, max;
+                WorldBox(model, b.mesh->BoundsMin(), b.mesh->BoundsMax(), min, max);
+                const PixelBox near = ShadowedBox(column, min, max, viewProjection, view);
+                if (near.Empty() || indices.size() > kTrianglesMet * 3) {
+                    pixels.Add(near);
+                    continue;
+                }
+                const Mat4 toLight = lightViewProjection * model;
+                for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+                    Vec3 triangle[3];
+                    for (int k = 0; k < 3; ++k)
+                        triangle[k] = Vec3(toLight * Vec4(vertices[indices[t + k]].position, 1.0f));
+                    pixels.Add(ShadowedTriangle(column, triangle, lightToScreen, view));
                 }
             }
         }
     }
-    if (!whole && overlay != nullptr) pixels.Add(ChangedUi(*overlay));
     return pixels;
 }
 

@@ -84,6 +84,9 @@ private:
     uint64_t LayoutOf(const LightSetup& light, const OverlayBatch* overlay) const;
     PixelBox ChangedPixels(const LightSetup& light, const OverlayBatch* overlay, PixelBox& texels,
                            bool& whole) const;
+    static PixelBox ShadowedPixels(const RenderQueue& q, const ShadowColumn& column,
+                                   const Mat4& lightViewProjection, const Mat4& viewProjection,
+                                   const PixelBox& view);
     PixelBox ChangedUi(const OverlayBatch& overlay) const;
     void KeepDrawn(const OverlayBatch* overlay);
     static bool WithShadows(const LightSetup& light, const RenderQueue& queue);
