@@ -317,6 +317,8 @@ void GlBackend::Render(Scene& scene, const OverlayBatch* overlay) {
     target_ = scaled ? scaledFramebuffer_.Id() : UseMultisampleTarget() ? multisampleFramebuffer_.Id() : 0;
     clip_.reset();
     shadowClip_.reset();
+    // A frame drawn without comparing leaves nothing to compare the next with.
+    if (!settings_.skipUnchanged) drawn_ = 0;
     if (settings_.skipUnchanged && PlanRedraw(light, overlay, target_ == 0) == Redraw::Nothing) {
         stats_.unchanged = true;
         DebugDraw::Clear();

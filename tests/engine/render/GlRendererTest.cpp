@@ -266,6 +266,13 @@ TEST_F(GlRendererTest, AFrameThatWouldDrawTheSamePictureIsLeftUndrawn) {
         EXPECT_GT(renderer.LastFrame().drawCalls, 0);
         EXPECT_TRUE(unchanged()) << "and then left alone";
     }
+    // A frame drawn without comparing is what the window shows, whatever was compared before it.
+    renderer.skipUnchanged = false;
+    slab.GetTransform().SetPosition(Engine::Vec3(3, 0, 10));
+    Draw(&batch);
+    renderer.skipUnchanged = true;
+    slab.GetTransform().SetPosition(Engine::Vec3(1, 0, 10));
+    EXPECT_FALSE(unchanged()) << "the slab moved back from where the uncompared frame drew it";
     // What was drawn last is what the window shows: the last change is in it.
     renderer.Invalidate();
     const Image img = Draw(&batch);
