@@ -32,11 +32,11 @@ public:
     // A frame whose picture would equal the last one drawn is not drawn (its
     // stats say `unchanged`), for a window that then keeps showing the last
     // picture: an idle screen costs no drawing. Off by default, where every
-    // frame's pixels are read (pictures, tests).
-    // With it, a frame that changes part of the picture draws only that part
-    // again into the renderer's own targets, and into the window when the
-    // window keeps its last picture for the next frame:
+    // frame's pixels are read (pictures, tests). With it, a frame that changes
+    // part of the picture draws only that part again.
     bool skipUnchanged = false;
+    // The window still holds the last picture presented, so that a frame drawn
+    // in part need copy only that part into it (set by the host each frame).
     bool keepsPicture = false;
     // The next frame is drawn whatever it shows (the window's pixels were lost).
     void Invalidate();

@@ -46,6 +46,7 @@ WindowHost::WindowHost(const WindowOptions& options)
     Screen::SetSize(d.x, d.y);
     renderer_ = std::make_unique<GlRenderer>();
     renderer_->SetMultisamples(options.multisamples);
+    software_ = window_.SoftwareRenderer();
 }
 
 WindowHost::~WindowHost() = default;
@@ -79,7 +80,7 @@ void WindowHost::Pace(uint64_t frameStart) {
 void WindowHost::Present() {
     const RenderStats& drawn = renderer_->LastFrame();
     const bool part = drawn.redrawnPixels < int64_t(Screen::Width()) * Screen::Height();
-    keptPicture_ = window_.KeepPicture(part && window_.SoftwareRenderer());
+    keptPicture_ = window_.KeepPicture(part && software_);
     window_.Present();
 }
 

@@ -69,6 +69,7 @@ private:
     // for only after a frame drawn in part, as on a screen at rest: a race's
     // whole frames are presented as they were before.
     bool keptPicture_ = false;
+    bool software_ = false;  // the window is drawn by a software renderer
 };
 
 // Runs `frames` frames of `loop`'s scene in a hidden window (offscreen when no

@@ -52,6 +52,10 @@ bool SameBytes(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
+PixelBox ScreenBox() {
+    return {0, 0, Screen::Width(), Screen::Height()};
+}
+
 Vec3 Rgb(const Rgba& c, float scale = 1.0f) {
     return Vec3(c.r, c.g, c.b) * scale;
 }
@@ -452,70 +456,68 @@ uint64_t GlBackend::LayoutOf(const LightSetup& light, const OverlayBatch* overla
 // cannot be told in part.
 PixelBox GlBackend::ChangedPixels(const LightSetup& light, const OverlayBatch* overlay, PixelBox& texels,
                                   bool& whole) const {
-    const PixelBox screen{0, 0, Screen::Width(), Screen::Height()};
-    const PixelBox map{0, 0, settings_.shadowMapSize, settings_.shadowMapSize};
     const int shadowCameras = ShadowCameras(light);
     PixelBox pixels;
     whole = drawnCameras_.size() < cameras_.size();
-    for (size_t i = 0; i < cameras_.size() && !whole; ++i) {
-        const Camera& camera = *cameras_[i];
-        const RenderQueue& q = queues_[i];
-        const DrawnCamera& was = drawnCameras_[i];
-        if (was.instances.size() != q.Instances().size()) {
-            whole = true;
-            break;
-        }
-        const Vec4 r = camera.PixelRect();
-        const PixelBox view =
-            PixelBox{static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
-                     static_cast<int>(std::lround(r.x + r.z)), static_cast<int>(std::lround(r.y + r.w))}
-                .Within(screen);
-        const Mat4 viewProjection = camera.ViewProjection();
-        const bool shadowed = WithShadows(light, q);
-        const Mat4 lightViewProjection = shadowed ? LightViewProjection(camera, light) : Mat4(1.0f);
-        PixelBox cameraTexels;
-        float nearest = 1.0f;
-        for (const auto* batches : {&q.Opaque(), &q.Transparent()}) {
-            for (const DrawBatch& b : *batches) {
-                if (b.state.kind != DrawKind::Mesh) continue;
-                const bool caster = shadowed && b.castsShadow && batches == &q.Opaque();
-                const Vec3 min = b.mesh->BoundsMin(), max = b.mesh->BoundsMax();
-                for (uint32_t j = b.first; j < b.first + b.count; ++j) {
-                    if (SameBytes(q.Instances()[j], was.instances[j])) continue;
-                    for (const Mat4* model : {&q.Instances()[j].model, &was.instances[j].model}) {
-                        pixels.Add(ProjectedBox(viewProjection * *model, min, max, view, 1));
-                        if (!caster) continue;
-                        // The shadow's lookups reach a texel and a half around their point.
-                        cameraTexels.Add(ProjectedBox(lightViewProjection * *model, min, max, map, 2));
-                        nearest =
-                            std::min(nearest, NearestLightDepth(lightViewProjection * *model, min, max));
-                    }
-                }
-            }
-        }
-        if (!SameBytes(q.DynamicVertices(), was.vertices) || !SameBytes(q.DynamicIndices(), was.indices)) {
-            Vec3 min(std::numeric_limits<float>::max()), max(-std::numeric_limits<float>::max());
-            for (const auto* vertices : {&q.DynamicVertices(), &was.vertices}) {
-                for (const DynamicVertex& v : *vertices) {
-                    min = glm::min(min, v.position);
-                    max = glm::max(max, v.position);
-                }
-            }
-            if (min.x <= max.x) pixels.Add(ProjectedBox(viewProjection, min, max, view, 1));
-        }
-        if (cameraTexels.Empty()) continue;
-        // The one shadow map holds the last camera's box: with two, a caster that moved draws all.
-        if (shadowCameras > 1) {
-            whole = true;
-            break;
-        }
-        texels.Add(cameraTexels);
-        pixels.Add(
-            ShadowedPixels(q, ColumnOf(lightViewProjection, settings_.shadowMapSize, cameraTexels, nearest),
-                           lightViewProjection, viewProjection, view));
-    }
+    for (size_t i = 0; i < cameras_.size() && !whole; ++i)
+        whole = !AddChanged(i, light, shadowCameras, pixels, texels);
     if (!whole && overlay != nullptr) pixels.Add(ChangedUi(*overlay));
     return pixels;
+}
+
+// Adds what camera `i` draws differently; false when it cannot be told in part.
+bool GlBackend::AddChanged(size_t i, const LightSetup& light, int shadowCameras, PixelBox& pixels,
+                           PixelBox& texels) const {
+    const RenderQueue& q = queues_[i];
+    const DrawnCamera& was = drawnCameras_[i];
+    if (was.instances.size() != q.Instances().size()) return false;
+    const Vec4 r = cameras_[i]->PixelRect();
+    const PixelBox view =
+        PixelBox{static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
+                 static_cast<int>(std::lround(r.x + r.z)), static_cast<int>(std::lround(r.y + r.w))}
+            .Within(ScreenBox());
+    const Mat4 viewProjection = cameras_[i]->ViewProjection();
+    const bool shadowed = WithShadows(light, q);
+    const Mat4 lightViewProjection = shadowed ? LightViewProjection(*cameras_[i], light) : Mat4(1.0f);
+    const PixelBox map{0, 0, settings_.shadowMapSize, settings_.shadowMapSize};
+    PixelBox cameraTexels;
+    float nearest = 1.0f;
+    for (const auto* batches : {&q.Opaque(), &q.Transparent()}) {
+        for (const DrawBatch& b : *batches) {
+            if (b.state.kind != DrawKind::Mesh) continue;
+            const bool caster = shadowed && b.castsShadow && batches == &q.Opaque();
+            const Vec3 min = b.mesh->BoundsMin(), max = b.mesh->BoundsMax();
+            for (uint32_t j = b.first; j < b.first + b.count; ++j) {
+                if (SameBytes(q.Instances()[j], was.instances[j])) continue;
+                for (const Mat4* model : {&q.Instances()[j].model, &was.instances[j].model}) {
+                    pixels.Add(ProjectedBox(viewProjection * *model, min, max, view, 1));
+                    if (!caster) continue;
+                    // The shadow's lookups reach a texel and a half around their point.
+                    const Mat4 toLight = lightViewProjection * *model;
+                    cameraTexels.Add(ProjectedBox(toLight, min, max, map, 2));
+                    nearest = std::min(nearest, NearestLightDepth(toLight, min, max));
+                }
+            }
+        }
+    }
+    if (!SameBytes(q.DynamicVertices(), was.vertices) || !SameBytes(q.DynamicIndices(), was.indices)) {
+        Vec3 min(std::numeric_limits<float>::max()), max(-std::numeric_limits<float>::max());
+        for (const auto* vertices : {&q.DynamicVertices(), &was.vertices}) {
+            for (const DynamicVertex& v : *vertices) {
+                min = glm::min(min, v.position);
+                max = glm::max(max, v.position);
+            }
+        }
+        if (min.x <= max.x) pixels.Add(ProjectedBox(viewProjection, min, max, view, 1));
+    }
+    if (cameraTexels.Empty()) return true;
+    // The one shadow map holds the last camera's box: with two, a caster that moved draws all.
+    if (shadowCameras > 1) return false;
+    texels.Add(cameraTexels);
+    pixels.Add(ShadowedPixels(q,
+                              ColumnOf(lightViewProjection, settings_.shadowMapSize, cameraTexels, nearest),
+                              lightViewProjection, viewProjection, view));
+    return true;
 }
 
 // The pixels of `view` where a lit mesh meets the column, whose shadow can change.
@@ -558,7 +560,7 @@ PixelBox GlBackend::ShadowedPixels(const RenderQueue& q, const ShadowColumn& col
 PixelBox GlBackend::ChangedUi(const OverlayBatch& overlay) const {
     const std::vector<OverlayVertex>& now = overlay.Vertices();
     PixelBox box;
-    if (drawnUi_.size() != now.size()) return PixelBox{0, 0, Screen::Width(), Screen::Height()};
+    if (drawnUi_.size() != now.size()) return ScreenBox();
     if (SameBytes(now, drawnUi_)) return box;
     const std::vector<uint32_t>& indices = overlay.Indices();
     Vec2 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
@@ -575,7 +577,7 @@ PixelBox GlBackend::ChangedUi(const OverlayBatch& overlay) const {
     if (lo.x > hi.x) return box;
     box = {static_cast<int>(std::floor(lo.x)) - 1, static_cast<int>(std::floor(lo.y)) - 1,
            static_cast<int>(std::ceil(hi.x)) + 1, static_cast<int>(std::ceil(hi.y)) + 1};
-    return box.Within(PixelBox{0, 0, Screen::Width(), Screen::Height()});
+    return box.Within(ScreenBox());
 }
 
 void GlBackend::KeepDrawn(const OverlayBatch* overlay) {
@@ -998,7 +1000,7 @@ void GlBackend::DrawOverlay(const OverlayBatch& overlay) {
     for (const OverlayCommand& c : overlay.Commands()) {
         if (c.clip.enabled || clip_) {
             glEnable(GL_SCISSOR_TEST);
-            PixelBox b{0, 0, Screen::Width(), Screen::Height()};
+            PixelBox b = ScreenBox();
             if (c.clip.enabled) {
                 b = {static_cast<int>(std::floor(c.clip.min.x)), static_cast<int>(std::floor(c.clip.min.y)),
                      static_cast<int>(std::ceil(c.clip.max.x)), static_cast<int>(std::ceil(c.clip.max.y))};

@@ -84,6 +84,8 @@ private:
     uint64_t LayoutOf(const LightSetup& light, const OverlayBatch* overlay) const;
     PixelBox ChangedPixels(const LightSetup& light, const OverlayBatch* overlay, PixelBox& texels,
                            bool& whole) const;
+    bool AddChanged(size_t camera, const LightSetup& light, int shadowCameras, PixelBox& pixels,
+                    PixelBox& texels) const;
     static PixelBox ShadowedPixels(const RenderQueue& q, const ShadowColumn& column,
                                    const Mat4& lightViewProjection, const Mat4& viewProjection,
                                    const PixelBox& view);
