@@ -24,6 +24,21 @@ PixelBox BoxOver(Vec2 lo, Vec2 hi, const PixelBox& view, int margin) {
     return b.Within(view);
 }
 
+// The pixels of `view` under `points` drawn with `m`, `margin` wider; all of
+// `view` when one is at or behind the eye. Points in front of the eye project
+// to a convex shape inside the box of their projections.
+PixelBox BoxOfPoints(const Mat4& m, const Vec3* points, int n, const PixelBox& view, int margin) {
+    Vec2 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    for (int i = 0; i < n; ++i) {
+        const Vec4 clip = m * Vec4(points[i], 1.0f);
+        if (!(clip.w > kNearEye)) return view;
+        const Vec2 p(clip.x / clip.w, clip.y / clip.w);
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    return BoxOver(lo, hi, view, margin);
+}
+
 }  // namespace
 
 void PixelBox::Add(const PixelBox& b) {
@@ -44,17 +59,10 @@ PixelBox PixelBox::Within(const PixelBox& b) const {
 }
 
 PixelBox ProjectedBox(const Mat4& mvp, Vec3 min, Vec3 max, const PixelBox& view, int margin) {
-    // Points in front of the eye project to a convex shape inside the box of
-    // the corners' projections.
-    Vec2 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
-    for (int i = 0; i < 8; ++i) {
-        const Vec4 clip = mvp * Vec4(Corner(min, max, i), 1.0f);
-        if (!(clip.w > kNearEye)) return view;
-        const Vec2 p(clip.x / clip.w, clip.y / clip.w);
-        lo = glm::min(lo, p);
-        hi = glm::max(hi, p);
-    }
-    return BoxOver(lo, hi, view, margin);
+    Vec3 corners[8];
+    for (int i = 0; i < 8; ++i)
+        corners[i] = Corner(min, max, i);
+    return BoxOfPoints(mvp, corners, 8, view, margin);
 }
 
 float NearestLightDepth(const Mat4& mvp, Vec3 min, Vec3 max) {
@@ -70,6 +78,7 @@ ShadowColumn ColumnOf(const Mat4& lightViewProjection, int mapSize, const PixelB
     // The light's projection is orthographic: world points are an affine map of its coordinates.
     const Mat4 inverse = glm::inverse(lightViewProjection);
     ShadowColumn c;
+    c.toWorld = inverse;
     const Vec4 o = inverse * Vec4(0.0f, 0.0f, 0.0f, 1.0f);
     c.origin = Vec3(o) / o.w;
     c.across = Vec3(inverse * Vec4(1.0f, 0.0f, 0.0f, 0.0f)) / o.w;
@@ -109,20 +118,15 @@ PixelBox ShadowedBox(const ShadowColumn& c, Vec3 min, Vec3 max, const Mat4& view
         s1 = std::min(s1, b);
     }
     if (s0 > s1) return {};
-    Vec2 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    Vec3 corners[8];
     for (int i = 0; i < 8; ++i) {
-        const Vec3 p = c.origin + (i & 1 ? c.u1 : c.u0) * c.across + (i & 2 ? c.v1 : c.v0) * c.up +
-                       (i & 4 ? s1 : s0) * c.deep;
-        const Vec4 clip = viewProjection * Vec4(p, 1.0f);
-        if (!(clip.w > kNearEye)) return view;
-        const Vec2 q(clip.x / clip.w, clip.y / clip.w);
-        lo = glm::min(lo, q);
-        hi = glm::max(hi, q);
+        corners[i] = c.origin + (i & 1 ? c.u1 : c.u0) * c.across + (i & 2 ? c.v1 : c.v0) * c.up +
+                     (i & 4 ? s1 : s0) * c.deep;
     }
-    return BoxOver(lo, hi, view, 1);
+    return BoxOfPoints(viewProjection, corners, 8, view, 1);
 }
 
-PixelBox ShadowedTriangle(const ShadowColumn& c, const Vec3 (&triangle)[3], const Mat4& lightToScreen,
+PixelBox ShadowedTriangle(const ShadowColumn& c, const Vec3 (&triangle)[3], const Mat4& viewProjection,
                           const PixelBox& view) {
     // Clipped by the column's six faces in turn; a triangle keeps at most nine corners.
     constexpr int kMost = 9;
@@ -150,15 +154,7 @@ PixelBox ShadowedTriangle(const ShadowColumn& c, const Vec3 (&triangle)[3], cons
         }
     }
     if (n == 0) return {};
-    Vec2 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
-    for (int i = 0; i < n; ++i) {
-        const Vec4 clip = lightToScreen * Vec4(polygon[i], 1.0f);
-        if (!(clip.w > kNearEye)) return view;
-        const Vec2 q(clip.x / clip.w, clip.y / clip.w);
-        lo = glm::min(lo, q);
-        hi = glm::max(hi, q);
-    }
-    return BoxOver(lo, hi, view, 1);
+    return BoxOfPoints(viewProjection * c.toWorld, polygon, n, view, 1);
 }
 
 void WorldBox(const Mat4& model, Vec3 min, Vec3 max, Vec3& worldMin, Vec3& worldMax) {

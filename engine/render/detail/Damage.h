@@ -35,6 +35,7 @@ float NearestLightDepth(const Mat4& mvp, Vec3 min, Vec3 max);
 // light's normalised coordinates.
 struct ShadowColumn {
     Vec3 origin{0.0f}, across{0.0f}, up{0.0f}, deep{0.0f};
+    Mat4 toWorld{1.0f};  // the same map as a matrix
     float u0 = 0, u1 = 0, v0 = 0, v1 = 0, s0 = 0, s1 = 1;
 };
 ShadowColumn ColumnOf(const Mat4& lightViewProjection, int mapSize, const PixelBox& texels, float nearest);
@@ -44,10 +45,9 @@ ShadowColumn ColumnOf(const Mat4& lightViewProjection, int mapSize, const PixelB
 PixelBox ShadowedBox(const ShadowColumn& column, Vec3 min, Vec3 max, const Mat4& viewProjection,
                      const PixelBox& view);
 
-// The same for a triangle given in the light's normalised coordinates, drawn
-// with `lightToScreen` (the view's projection of the light's coordinates):
-// the part of it inside the column.
-PixelBox ShadowedTriangle(const ShadowColumn& column, const Vec3 (&triangle)[3], const Mat4& lightToScreen,
+// The same for a triangle given in the light's normalised coordinates: the
+// part of it inside the column.
+PixelBox ShadowedTriangle(const ShadowColumn& column, const Vec3 (&triangle)[3], const Mat4& viewProjection,
                           const PixelBox& view);
 
 // The world box around a model box placed by `model`.

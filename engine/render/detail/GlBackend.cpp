@@ -366,16 +366,17 @@ GlBackend::Redraw GlBackend::PlanRedraw(const LightSetup& light, const OverlayBa
     const bool comparable = DebugDraw::Segments().empty() && frame_ > 3 && drawn_ != 0 && layout == drawn_;
     Redraw redraw = Redraw::Whole;
     if (comparable) {
+        const int shadowCameras = ShadowCameras(light);
         PixelBox texels;
         bool whole = false;
-        const PixelBox pixels = ChangedPixels(light, overlay, texels, whole);
+        const PixelBox pixels = ChangedPixels(light, shadowCameras, overlay, texels, whole);
         if (!whole && pixels.Empty() && texels.Empty()) {
             redraw = Redraw::Nothing;
         } else if (!whole && (!intoWindow || settings_.keepsPicture)) {
             redraw = Redraw::Part;
             clip_ = pixels;
             // With two shadow cameras the one map is drawn again for each.
-            if (ShadowCameras(light) <= 1) shadowClip_ = texels;
+            if (shadowCameras <= 1) shadowClip_ = texels;
         }
     }
     drawn_ = layout == 0 ? 1 : layout;
@@ -454,9 +455,8 @@ uint64_t GlBackend::LayoutOf(const LightSetup& light, const OverlayBatch* overla
 // The screen pixels this frame can draw differently from the last one drawn,
 // of the same layout, and in `texels` the shadow-map texels. `whole` when it
 // cannot be told in part.
-PixelBox GlBackend::ChangedPixels(const LightSetup& light, const OverlayBatch* overlay, PixelBox& texels,
-                                  bool& whole) const {
-    const int shadowCameras = ShadowCameras(light);
+PixelBox GlBackend::ChangedPixels(const LightSetup& light, int shadowCameras, const OverlayBatch* overlay,
+                                  PixelBox& texels, bool& whole) const {
     PixelBox pixels;
     whole = drawnCameras_.size() < cameras_.size();
     for (size_t i = 0; i < cameras_.size() && !whole; ++i)
@@ -527,7 +527,6 @@ PixelBox GlBackend::ShadowedPixels(const RenderQueue& q, const ShadowColumn& col
     // Meshes of few triangles are met triangle by triangle: a ground's box is
     // thick, but only its top is seen.
     constexpr size_t kTrianglesMet = 64;
-    const Mat4 lightToScreen = viewProjection * glm::inverse(lightViewProjection);
     PixelBox pixels;
     for (const auto* batches : {&q.Opaque(), &q.Transparent()}) {
         for (const DrawBatch& b : *batches) {
@@ -548,7 +547,7 @@ PixelBox GlBackend::ShadowedPixels(const RenderQueue& q, const ShadowColumn& col
                     Vec3 triangle[3];
                     for (int k = 0; k < 3; ++k)
                         triangle[k] = Vec3(toLight * Vec4(vertices[indices[t + k]].position, 1.0f));
-                    pixels.Add(ShadowedTriangle(column, triangle, lightToScreen, view));
+                    pixels.Add(ShadowedTriangle(column, triangle, viewProjection, view));
                 }
             }
         }

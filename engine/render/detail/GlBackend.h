@@ -82,8 +82,8 @@ private:
     enum class Redraw { Nothing, Part, Whole };
     Redraw PlanRedraw(const LightSetup& light, const OverlayBatch* overlay, bool intoWindow);
     uint64_t LayoutOf(const LightSetup& light, const OverlayBatch* overlay) const;
-    PixelBox ChangedPixels(const LightSetup& light, const OverlayBatch* overlay, PixelBox& texels,
-                           bool& whole) const;
+    PixelBox ChangedPixels(const LightSetup& light, int shadowCameras, const OverlayBatch* overlay,
+                           PixelBox& texels, bool& whole) const;
     bool AddChanged(size_t camera, const LightSetup& light, int shadowCameras, PixelBox& pixels,
                     PixelBox& texels) const;
     static PixelBox ShadowedPixels(const RenderQueue& q, const ShadowColumn& column,
