@@ -2,9 +2,8 @@
 
 #include "engine/log/Log.h"
 #include "engine/scene/Template.h"
+#include "engine/sdl/SdlLibrary.h"
 #include "engine/util/Context.h"
-
-#include <SDL.h>
 
 #include <cmath>
 #include <fstream>
@@ -35,9 +34,9 @@ struct State {
     ~State() { CloseDevice(); }
     void CloseDevice() {
         if (device != 0) {
-            SDL_CloseAudioDevice(device);
+            Sdl().CloseAudioDevice(device);
             device = 0;
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            Sdl().QuitSubSystem(SDL_INIT_AUDIO);
         }
     }
 };
@@ -50,10 +49,10 @@ State& S() {
 class Lock {
 public:
     Lock() : device_(S().device) {
-        if (device_ != 0) SDL_LockAudioDevice(device_);
+        if (device_ != 0) Sdl().LockAudioDevice(device_);
     }
     ~Lock() {
-        if (device_ != 0) SDL_UnlockAudioDevice(device_);
+        if (device_ != 0) Sdl().UnlockAudioDevice(device_);
     }
     Lock(const Lock&) = delete;
     Lock& operator=(const Lock&) = delete;
@@ -77,8 +76,13 @@ void Callback(void* user, Uint8* stream, int bytes) {
 }
 
 bool OpenDevice(State& s) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::Warning(std::string("no sound: ") + SDL_GetError());
+    std::string error;
+    if (LoadSdl(error) == nullptr) {
+        Log::Warning("no sound: " + error);
+        return false;
+    }
+    if (Sdl().InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Log::Warning(std::string("no sound: ") + Sdl().GetError());
         return false;
     }
     SDL_AudioSpec want{};
@@ -90,13 +94,13 @@ bool OpenDevice(State& s) {
     want.userdata = &s;
     s.scratch.assign(kDeviceBlock * 4, 0.0f);
     SDL_AudioSpec have{};
-    s.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);  // SDL converts to what the device takes
+    s.device = Sdl().OpenAudioDevice(nullptr, 0, &want, &have, 0);  // SDL converts to what the device takes
     if (s.device == 0) {
-        Log::Warning(std::string("no sound: ") + SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        Log::Warning(std::string("no sound: ") + Sdl().GetError());
+        Sdl().QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    SDL_PauseAudioDevice(s.device, 0);
+    Sdl().PauseAudioDevice(s.device, 0);
     return true;
 }
 

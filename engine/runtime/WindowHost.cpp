@@ -8,7 +8,6 @@
 #include "engine/runtime/FrameDriver.h"
 #include "engine/time/FrameRate.h"
 
-#include <SDL2/SDL.h>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
@@ -34,14 +33,20 @@ namespace {
 
 constexpr double kSpin = 0.0002;  // seconds of a paced frame waited awake
 
+// Nanoseconds of the monotonic clock.
+uint64_t Now() {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
+}
+
 double Seconds(uint64_t from, uint64_t to) {
-    return static_cast<double>(to - from) / static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(to - from) * 1e-9;
 }
 
 }  // namespace
 
-WindowHost::WindowHost(const WindowOptions& options)
-    : window_(options), created_(SDL_GetPerformanceCounter()) {
+WindowHost::WindowHost(const WindowOptions& options) : window_(options), created_(Now()) {
     Vec2i d = window_.DrawableSize();
     Screen::SetSize(d.x, d.y);
     renderer_ = std::make_unique<GlRenderer>();
@@ -63,14 +68,14 @@ void WindowHost::Pace(uint64_t frameStart) {
         if (fps <= 0) return;
     }
     double budget = 1.0 / fps;
-    double spent = Seconds(frameStart, SDL_GetPerformanceCounter());
+    double spent = Seconds(frameStart, Now());
     if (spent < budget) {
         // Sleep to a fifth of a millisecond before the end (a timed sleep wakes
         // within about a tenth), then spin to it for an even pace. SDL_Delay's
         // whole milliseconds left one or two to spin.
         const double rest = budget - spent - kSpin;
         if (rest > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(rest));
-        while (Seconds(frameStart, SDL_GetPerformanceCounter()) < budget) {
+        while (Seconds(frameStart, Now()) < budget) {
         }
     }
 }
@@ -91,12 +96,12 @@ WindowHost::Next WindowHost::Turn(FrameDriver& driver, const RunOptions& options
     if (AppLifecycle::QuitRequested()) return Next::Stop;
     // A hidden page gets no frames at all; its pause and resume may arrive
     // together, and the time away is not the next frame's.
-    if (AppLifecycle::Pauses() != pauses) last_ = SDL_GetPerformanceCounter();
+    if (AppLifecycle::Pauses() != pauses) last_ = Now();
     if (AppLifecycle::Paused()) {
 #ifndef __EMSCRIPTEN__
         EventPump::Wait(window_, 100);  // the browser calls again on its next frame
 #endif
-        last_ = SDL_GetPerformanceCounter();
+        last_ = Now();
         return Next::Go;
     }
     window_.SetVSyncCount(FrameRate::VSyncCount());
@@ -107,7 +112,7 @@ WindowHost::Next WindowHost::Turn(FrameDriver& driver, const RunOptions& options
     FennelSafeInsets(inset);
     Screen::SetSafeArea(Vec4(inset[3], inset[2], d.x - inset[1] - inset[3], d.y - inset[0] - inset[2]));
 #endif
-    uint64_t start = SDL_GetPerformanceCounter();
+    uint64_t start = Now();
     double delta = options.fixedDelta > 0.0 ? options.fixedDelta : Seconds(last_, start);
     last_ = start;
     // Real-time play leaves an unchanged picture on the screen undrawn; runs
@@ -125,7 +130,7 @@ WindowHost::Next WindowHost::Turn(FrameDriver& driver, const RunOptions& options
     }
     if (!renderer_->LastFrame().unchanged) Present();
     if (firstFrame_ == 0.0) {
-        firstFrame_ = Seconds(created_, SDL_GetPerformanceCounter());
+        firstFrame_ = Seconds(created_, Now());
 #ifdef __EMSCRIPTEN__
         FennelFirstFrame(firstFrame_);
 #endif
@@ -154,7 +159,7 @@ bool WindowHost::Run(FrameDriver& driver, const RunOptions& options) {
     driver.renderer = renderer_.get();
     ok_ = true;
     frame_ = 0;
-    last_ = SDL_GetPerformanceCounter();
+    last_ = Now();
 #ifdef __EMSCRIPTEN__
     // Kept for the page's life: the browser calls it once per displayed frame.
     static BrowserLoop loop;

@@ -4,8 +4,7 @@
 #include "engine/platform/AppLifecycle.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Screen.h"
-
-#include <SDL2/SDL.h>
+#include "engine/sdl/SdlLibrary.h"
 
 namespace Engine {
 namespace {
@@ -133,7 +132,7 @@ void Handle(Window& window, const SDL_Event& e) {
 int EventPump::Pump(Window& window) {
     int n = 0;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (Sdl().PollEvent(&e)) {
         Handle(window, e);
         ++n;
     }
@@ -142,7 +141,7 @@ int EventPump::Pump(Window& window) {
 
 int EventPump::Wait(Window& window, int milliseconds) {
     SDL_Event e;
-    if (!SDL_WaitEventTimeout(&e, milliseconds)) return 0;
+    if (!Sdl().WaitEventTimeout(&e, milliseconds)) return 0;
     Handle(window, e);
     return 1 + Pump(window);
 }
