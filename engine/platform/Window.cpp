@@ -15,20 +15,8 @@
 namespace Engine {
 namespace {
 
-// Starts the video system and loads the GL library once per process; see Window.h.
-void StartVideo(bool offscreen) {
-    static bool started = false;
-    if (started) return;
-    std::string error;
-    const SdlLibrary* loaded = LoadSdl(error);
-    if (loaded == nullptr) throw std::runtime_error("cannot start the video system: " + error);
-    const SdlLibrary& sdl = *loaded;
-    if (offscreen && std::getenv("SDL_VIDEODRIVER") == nullptr)
-        sdl.SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    // Touches and the mouse arrive separately; the input layer makes the mouse the first finger.
-    sdl.SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    sdl.SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    sdl.SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+// Starts SDL's video system, or says why there is no display to open a window on.
+void InitVideo(const SdlLibrary& sdl, bool offscreen) {
     if (sdl.InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         throw std::runtime_error(std::string("cannot start the video system: ") + sdl.GetError());
     }
@@ -44,12 +32,45 @@ void StartVideo(bool offscreen) {
             "there is no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set, "
             "or no display server answers)");
     }
+}
+
+// Loads the GL library for an ES context; false when it cannot be loaded.
+bool LoadGl(const SdlLibrary& sdl) {
     // The library is chosen for the profile asked for when it loads: asking for
     // ES first makes SDL take EGL where the X server's GLX has no ES profile (Xvfb).
     sdl.GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    if (sdl.GL_LoadLibrary(nullptr) != 0) {
-        throw std::runtime_error(std::string("cannot load the GL library: ") + sdl.GetError());
+    return sdl.GL_LoadLibrary(nullptr) == 0;
+}
+
+// Starts the video system and loads the GL library once per process; see Window.h.
+void StartVideo(bool offscreen) {
+    static bool started = false;
+    if (started) return;
+    std::string error;
+    const SdlLibrary* library = LoadSdl(error);
+    if (library == nullptr) throw std::runtime_error("cannot start the video system: " + error);
+    const SdlLibrary& sdl = *library;
+    if (offscreen && std::getenv("SDL_VIDEODRIVER") == nullptr)
+        sdl.SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // Touches and the mouse arrive separately; the input layer makes the mouse the first finger.
+    sdl.SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    sdl.SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    sdl.SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+    // On X11, EGL from the start. Otherwise SDL loads GLX and starts the driver
+    // there, finds no ES profile (Xvfb has none), and starts it again through
+    // EGL: 30-40 ms of a start with Mesa. An X server without EGL still gets
+    // SDL's own choice, and SDL_VIDEO_X11_FORCE_EGL decides when it is set.
+    const bool eglFirst = std::getenv("SDL_VIDEO_X11_FORCE_EGL") == nullptr;
+    if (eglFirst) sdl.SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    InitVideo(sdl, offscreen);
+    bool loaded = LoadGl(sdl);
+    if (!loaded && eglFirst) {
+        sdl.QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        sdl.SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
+        InitVideo(sdl, offscreen);
+        loaded = LoadGl(sdl);
     }
+    if (!loaded) throw std::runtime_error(std::string("cannot load the GL library: ") + sdl.GetError());
     started = true;
 }
 
