@@ -65,7 +65,7 @@ void Runtime::OnApplicationPause(bool paused) {
 }
 
 bool Runtime::LoadScene(const std::string& resourcePath) {
-    const Template* t = TemplateLibrary::Global().Load(resourcePath);
+    const Template* t = TemplateLibrary::Global().LoadForBuild(resourcePath);
     if (!t || !Engine::LoadScene(*t, scene_)) {
         Log::Error("the scene " + resourcePath + ".json does not load");
         return false;

@@ -25,15 +25,14 @@ void LogErrors(const std::string& what, const std::vector<std::string>& errors) 
         Log::Error("  " + e);
 }
 
-// Builds, fills and activates; on any error builds nothing.
-std::vector<SceneObject*> BuildAll(const Template& t, Scene& scene, Transform* parent) {
-    std::vector<std::string> errors;
+// Builds, fills and activates; on any error builds nothing and leaves the errors in `errors`.
+std::vector<SceneObject*> BuildAll(const Template& t, Scene& scene, Transform* parent,
+                                   std::vector<std::string>& errors) {
     TemplateBuilder builder(scene, TemplateLibrary::Global(), ComponentRegistry::Global(), errors);
     std::vector<SceneObject*> roots = builder.Build(t, parent);
     builder.ReadFields();
     if (!errors.empty()) {
         builder.Discard();
-        LogErrors("cannot instantiate " + t.DisplayPath(), errors);
         return {};
     }
     builder.RunOnEdited();
@@ -41,10 +40,23 @@ std::vector<SceneObject*> BuildAll(const Template& t, Scene& scene, Transform* p
     return roots;
 }
 
+// Builds `t`, logging under `what` any error. A template not checked yet is
+// checked by this build, which finds what a build of its own out of sight
+// would (Template::Valid), at the same cost: a level was built twice on its
+// first load. Its errors are then logged as its library logs them.
+std::vector<SceneObject*> Build(const Template& t, Scene& scene, Transform* parent, const std::string& what) {
+    const bool first = !t.Checked();
+    std::vector<std::string> errors;
+    std::vector<SceneObject*> roots = BuildAll(t, scene, parent, errors);
+    if (first) t.NoteBuild(errors);
+    if (!errors.empty() && !(first && TemplateLibrary::Global().ReportErrors(t))) LogErrors(what, errors);
+    return roots;
+}
+
 }  // namespace
 
 SceneObject* Instantiate(const Template& t, Transform* parent) {
-    if (!t.Valid()) {
+    if (t.Checked() && !t.Valid()) {
         LogErrors("cannot instantiate " + t.DisplayPath(), t.Errors());
         return nullptr;
     }
@@ -58,7 +70,7 @@ SceneObject* Instantiate(const Template& t, Transform* parent) {
         Log::Error("cannot instantiate " + t.DisplayPath() + ": there is no active scene");
         return nullptr;
     }
-    std::vector<SceneObject*> roots = BuildAll(t, *scene, parent);
+    std::vector<SceneObject*> roots = Build(t, *scene, parent, "cannot instantiate " + t.DisplayPath());
     return roots.empty() ? nullptr : roots.front();
 }
 
@@ -67,16 +79,17 @@ SceneObject* Instantiate(const TemplateRef& ref, Transform* parent) {
         Log::Error("cannot instantiate: the template reference is empty");
         return nullptr;
     }
-    const Template* t = ref.Get();  // logs its own errors
+    const Template* t = TemplateLibrary::Global().LoadForBuild(ref.path);  // logs its own errors
     return t ? Instantiate(*t, parent) : nullptr;
 }
 
 bool LoadScene(const Template& t, Scene& scene) {
-    if (!t.Valid()) {
+    if (t.Checked() && !t.Valid()) {
         LogErrors("cannot load scene " + t.DisplayPath(), t.Errors());
         return false;
     }
-    return !BuildAll(t, scene, nullptr).empty() || t.RootCount() == 0;
+    std::vector<SceneObject*> roots = Build(t, scene, nullptr, "cannot load scene " + t.DisplayPath());
+    return !roots.empty() || (t.RootCount() == 0 && t.Valid());
 }
 
 Inspection BuildForInspection(const Template& t, Scene& scene) {

@@ -64,6 +64,12 @@ bool Template::Valid() const {
     return errors_.empty();
 }
 
+void Template::NoteBuild(const std::vector<std::string>& errors) const {
+    if (validated_) return;
+    validated_ = true;
+    errors_ = errors;
+}
+
 const std::vector<std::string>& Template::Errors() const {
     Valid();
     return errors_;
@@ -238,24 +244,49 @@ const Template* TemplateLibrary::Parse(const std::string& resourcePath, std::str
     return t;
 }
 
-const Template* TemplateLibrary::Load(const std::string& resourcePath) {
+TemplateLibrary::Entry* TemplateLibrary::EntryOf(const std::string& resourcePath) const {
+    for (const auto& e : entries_) {
+        if (e->path == resourcePath) return e.get();
+    }
+    return nullptr;
+}
+
+// Why a template does not load, logged once per library entry.
+void TemplateLibrary::ReportOnce(const std::string& resourcePath, const Template* t,
+                                 const std::string& error) {
+    Entry* entry = EntryOf(resourcePath);
+    if (!entry || entry->reported) return;
+    entry->reported = true;
+    if (!t) {
+        Log::Error(error);
+    } else {
+        for (const std::string& e : t->Errors())
+            Log::Error(e);
+    }
+}
+
+const Template* TemplateLibrary::LoadForBuild(const std::string& resourcePath) {
     std::string error;
     const Template* t = Parse(resourcePath, error);
-    Entry* entry = nullptr;
-    for (const auto& e : entries_) {
-        if (e->path == resourcePath) entry = e.get();
+    if (t && (!t->Checked() || t->Valid())) return t;
+    ReportOnce(resourcePath, t, error);
+    return nullptr;
+}
+
+const Template* TemplateLibrary::Load(const std::string& resourcePath) {
+    const Template* t = LoadForBuild(resourcePath);
+    if (t && !t->Valid()) {
+        ReportOnce(resourcePath, t, "");
+        return nullptr;
     }
-    bool valid = t && t->Valid();
-    if (!valid && entry && !entry->reported) {
-        entry->reported = true;
-        if (!t) {
-            Log::Error(error);
-        } else {
-            for (const std::string& e : t->Errors())
-                Log::Error(e);
-        }
-    }
-    return valid ? t : nullptr;
+    return t;
+}
+
+bool TemplateLibrary::ReportErrors(const Template& t) {
+    Entry* entry = t.ResourcePath().empty() ? nullptr : EntryOf(t.ResourcePath());
+    if (!entry || entry->t.get() != &t) return false;
+    ReportOnce(t.ResourcePath(), &t, "");
+    return true;
 }
 
 std::unique_ptr<Template> TemplateLibrary::LoadFile(const std::filesystem::path& file) {

@@ -47,6 +47,12 @@ public:
     // "file: /json/pointer: what was expected".
     bool Valid() const;
     const std::vector<std::string>& Errors() const;
+    // True once Valid() has run, or a build into a scene has recorded what it
+    // found (NoteBuild).
+    bool Checked() const { return validated_; }
+    // Records the errors the first build of an unchecked template found: that
+    // build checked it, so Valid() need not build it again out of sight.
+    void NoteBuild(const std::vector<std::string>& errors) const;
 
     struct Data;
     const Data& GetData() const { return *data_; }
@@ -79,6 +85,14 @@ public:
     // Loads (once) and validates a template by resource path. Null, after logging
     // every error once, when the path is unsafe, the file is missing or the data is bad.
     const Template* Load(const std::string& resourcePath);
+    // The same for a template about to be built into a scene (Instantiate,
+    // LoadScene): one not checked yet comes back unchecked, for that build to
+    // check (Template::NoteBuild) and report (ReportErrors). Null, after logging
+    // once, when it does not parse or is known to be invalid.
+    const Template* LoadForBuild(const std::string& resourcePath);
+    // Logs a template's errors as Load does, once, when it is one of the
+    // library's; false, logging nothing, when it is not.
+    bool ReportErrors(const Template& t);
     // The same without validation (instances are validated as part of their user).
     // Null with `error` set when the file is missing or not well-formed.
     const Template* Parse(const std::string& resourcePath, std::string& error);
@@ -99,6 +113,8 @@ public:
 
 private:
     struct Entry;
+    Entry* EntryOf(const std::string& resourcePath) const;
+    void ReportOnce(const std::string& resourcePath, const Template* t, const std::string& error);
     std::unique_ptr<Template> Read(const std::filesystem::path& file, std::string resourcePath,
                                    std::string displayPath) const;
     std::unique_ptr<Template> FromText(const std::string& text, std::string resourcePath,

@@ -51,6 +51,11 @@ struct Everything : Component {
 
     // What the creation step saw: the fields are set and the references resolved by then.
     static inline std::vector<std::string>* created = nullptr;
+    // How many were made, by any build.
+    static inline int* made = nullptr;
+    Everything() {
+        if (made) ++*made;
+    }
     void OnCreate() override {
         if (created) created->push_back(Object().Name() + ":" + std::to_string(i) + (other ? ":other" : ""));
     }
@@ -241,6 +246,37 @@ TEST_F(TemplateTest, EachBrokenFileGivesOneErrorNamingFileAndPointer) {
     }
     EXPECT_TRUE(created.empty());
     EXPECT_TRUE(ValidateFile(std::string(FENNEL_TEST_DATA_DIR) + "/good/Nested.json").empty());
+}
+
+// A level used to be built twice on its first load: once out of sight to check
+// it, then for real. The real build checks it now, and finds the same errors.
+TEST_F(TemplateTest, AFirstInstanceIsCheckedByItsOwnBuildAndABrokenOneIsNotBuiltAgain) {
+    int made = 0;
+    Everything::made = &made;
+    ASSERT_NE(nullptr, Instantiate(TemplateRef{"good/Everything"}));
+    EXPECT_EQ(2, made) << "its two components, built once";
+    made = 0;
+    const Template* t = TemplateLibrary::Global().Load("good/Everything");
+    ASSERT_NE(nullptr, t);
+    EXPECT_TRUE(t->Checked() && t->Valid());
+    EXPECT_EQ(0, made) << "known to be valid: not built again to check";
+    ASSERT_NE(nullptr, Instantiate(TemplateRef{"good/Everything"}));
+    EXPECT_EQ(2, made);
+
+    const size_t before = scene.ObjectCount();
+    const char* error =
+        "bad/WrongType.json: /objects/0/components/0/i: expected a 32-bit integer, got a string";
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        made = 0;
+        EXPECT_EQ(nullptr, Instantiate(TemplateRef{"bad/WrongType"}));
+        EXPECT_EQ(attempt == 0 ? 1 : 0, made) << "attempt " << attempt;
+        Frames(1);
+        EXPECT_EQ(before, scene.ObjectCount()) << "nothing is half-instantiated";
+    }
+    EXPECT_EQ(1u, log.Count(LogLevel::Error, error)) << "logged once, as Load logs it";
+    EXPECT_EQ(nullptr, TemplateLibrary::Global().Load("bad/WrongType"));
+    EXPECT_EQ(1u, log.Count(LogLevel::Error, error));
+    Everything::made = nullptr;
 }
 
 // One level and the small differences of another: an override may move an object of the instance.
