@@ -2,7 +2,8 @@
 // once every level has been won (the shuffled cycle), headless. Figures:
 //   - a level load: the frames that destroy the old level, instantiate the new
 //     one and run its level-loaded handlers, and the frame that starts its
-//     components (the fade's frames are not counted);
+//     components. The fade's frames before them are not counted: the game
+//     reads the level's files ahead in them, and the longest is printed;
 //   - resident memory from the first level to the last of the session.
 // Before every load the content's files are dropped from the system's file
 // cache, so a level read for the first time is read from the disk.
@@ -84,6 +85,7 @@ private:
 
 struct Load {
     double seconds = 0.0;               // the destroy, instantiate and start frames
+    double fadeFrame = 0.0;             // the longest frame before them (the fade, reading ahead)
     bool cold = false;                  // the level's file was read for this load
     double resident = 0.0, heap = 0.0;  // after the load had settled
     std::string level;
@@ -104,6 +106,8 @@ bool MeasureLoad(Engine::Runtime& session, LoadWatch& watch, Load& load) {
         if (watch.swapped && !destroyed) {
             load.seconds += t;
             destroyed = true;
+        } else if (!destroyed) {
+            load.fadeFrame = std::max(load.fadeFrame, t);
         }
         if (watch.loaded) {
             load.seconds += t + Frame(session);  // and the frame that starts the new level's components
@@ -174,10 +178,11 @@ int Main(int argc, char** argv) {
                         l.seconds * 1e3, MiB(l.resident), MiB(l.heap));
         }
     }
-    double worst = 0.0, worstWarm = 0.0;
+    double worst = 0.0, worstWarm = 0.0, worstFade = 0.0;
     std::vector<double> warm;
     for (const Load& l : loads) {
         worst = std::max(worst, l.seconds);
+        worstFade = std::max(worstFade, l.fadeFrame);
         if (!l.cold) {
             warm.push_back(l.seconds);
             worstWarm = std::max(worstWarm, l.seconds);
@@ -187,6 +192,9 @@ int Main(int argc, char** argv) {
     std::printf(
         "worst load %.3f ms (first reads included), worst later load %.3f ms, median later load %.3f ms\n",
         worst * 1e3, worstWarm * 1e3, warm.empty() ? 0.0 : warm[warm.size() / 2] * 1e3);
+    // The level's files are read during the fade before the load: its frames carry that part.
+    std::printf("longest frame of the fades before the loads (the files read ahead) %.3f ms\n",
+                worstFade * 1e3);
     ReportFigure("Level load, cold file cache (worst of " + std::to_string(loads.size()) + ")",
                  Format(worst * 1e3, 2, " ms"), "<= 5 ms", worst <= kLoadTarget);
     // Growth is counted from the load by which every level had been read once.

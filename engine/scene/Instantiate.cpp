@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -81,6 +82,27 @@ SceneObject* Instantiate(const TemplateRef& ref, Transform* parent) {
     }
     const Template* t = TemplateLibrary::Global().LoadForBuild(ref.path);  // logs its own errors
     return t ? Instantiate(*t, parent) : nullptr;
+}
+
+Routine ReadAhead(TemplateRef ref) {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kBudget = std::chrono::microseconds(1000);
+    TemplateLibrary& library = TemplateLibrary::Global();
+    std::vector<std::string> queue{ref.path};
+    Clock::time_point start = Clock::now();
+    for (size_t i = 0; i < queue.size(); ++i) {
+        std::string error;
+        if (const Template* t = library.Parse(queue[i], error)) {
+            for (std::string& named : library.NamedIn(*t)) {
+                if (std::find(queue.begin(), queue.end(), named) == queue.end())
+                    queue.push_back(std::move(named));
+            }
+        }
+        if (Clock::now() - start >= kBudget) {
+            co_await NextFrame();
+            start = Clock::now();
+        }
+    }
 }
 
 bool LoadScene(const Template& t, Scene& scene) {

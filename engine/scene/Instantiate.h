@@ -5,6 +5,7 @@
 // of a level are registered before anyone hears that the level has loaded.
 // A template with errors builds nothing: the errors are logged and null comes back.
 
+#include "engine/routine/Routine.h"
 #include "engine/scene/Fields.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Template.h"
@@ -21,6 +22,11 @@ namespace Engine {
 // top level of the active scene), with the root's local pose from the data.
 SceneObject* Instantiate(const Template& t, Transform* parent = nullptr);
 SceneObject* Instantiate(const TemplateRef& ref, Transform* parent = nullptr);
+
+// Reads the template `ref` names, and those it names in turn, into the library
+// ahead of its build, about a millisecond's worth a frame: the frame that builds
+// it then neither waits on the disk nor parses. Nothing is built or checked.
+Routine ReadAhead(TemplateRef ref);
 
 // Instantiates every root of a scene file into `scene`, all creation steps together.
 [[nodiscard]] bool LoadScene(const Template& t, Scene& scene);

@@ -170,6 +170,37 @@ bool TemplateLibrary::Exists(const std::string& resourcePath, std::string& error
     return true;
 }
 
+namespace {
+
+void CollectNames(const Json& j, std::vector<std::string>& out) {
+    if (j.is_string()) {
+        const std::string& s = j.get_ref<const std::string&>();
+        if (s.find('/') != std::string::npos && std::find(out.begin(), out.end(), s) == out.end())
+            out.push_back(s);
+    } else if (j.is_array() || j.is_object()) {
+        for (const Json& e : j)
+            CollectNames(e, out);
+    }
+}
+
+}  // namespace
+
+bool TemplateLibrary::Holds(const std::string& resourcePath) const {
+    const Entry* entry = EntryOf(resourcePath);
+    return entry != nullptr && entry->t != nullptr;
+}
+
+std::vector<std::string> TemplateLibrary::NamedIn(const Template& t) const {
+    std::vector<std::string> strings, named;
+    if (!t.Parsed()) return named;
+    CollectNames(t.data_->doc, strings);
+    std::string error;
+    for (const std::string& s : strings) {
+        if (IsSafeResourcePath(s) && Exists(s, error)) named.push_back(s);
+    }
+    return named;
+}
+
 std::unique_ptr<Template> TemplateLibrary::Read(const std::filesystem::path& file, std::string resourcePath,
                                                 std::string displayPath) const {
     std::string text, error;

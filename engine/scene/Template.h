@@ -98,6 +98,12 @@ public:
     const Template* Parse(const std::string& resourcePath, std::string& error);
     // True when the resource path is safe and its file exists; otherwise `error` says why.
     [[nodiscard]] bool Exists(const std::string& resourcePath, std::string& error) const;
+    // The templates `t` names, as far as its text shows them: each "instance",
+    // and each string with a folder in it ("blocks/Brick") that is the resource
+    // path of a template file. For reading templates ahead of a build.
+    std::vector<std::string> NamedIn(const Template& t) const;
+    // True when the template at `resourcePath` has been read and is kept.
+    bool Holds(const std::string& resourcePath) const;
     // A file at any path (for validation tools); not cached.
     std::unique_ptr<Template> LoadFile(const std::filesystem::path& file);
     // Template text held in memory, called `displayPath` in messages; not cached.

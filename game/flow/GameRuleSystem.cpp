@@ -182,6 +182,11 @@ void GameRuleSystem::StartLoading(int32_t levelIndex) {
 
 Engine::Routine GameRuleSystem::LoadLevel(int32_t levelIndex, float delay) {
     co_await Engine::Wait(delay);
+    // The level's files are read while the fade closes, a little each frame, so
+    // that the frame that builds it neither waits on the disk nor parses.
+    Main* main = Singleton::Entities().GetSingleton<Main>();
+    if (main && levelIndex >= 0 && static_cast<size_t>(levelIndex) < main->LevelPrefabs.size())
+        main->StartRoutine(Engine::ReadAhead(main->LevelPrefabs[static_cast<size_t>(levelIndex)]));
     CommonFennelHC::FadeManager* fade = CommonFennelHC::FadeManager::Instance();
     if (fade) co_await fade->CorClose(FadeDuration, false);
     // Whatever goes wrong in between, the fade opens again: the screen is never left covered.

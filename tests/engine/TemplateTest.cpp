@@ -279,6 +279,35 @@ TEST_F(TemplateTest, AFirstInstanceIsCheckedByItsOwnBuildAndABrokenOneIsNotBuilt
     Everything::made = nullptr;
 }
 
+struct Host : Component {};
+
+// A level's files are read during the fade before its load.
+TEST_F(TemplateTest, ReadingAheadKeepsWhatATemplateNamesAndBuildsNothing) {
+    TemplateLibrary& library = TemplateLibrary::Global();
+    ASSERT_FALSE(library.Holds("good/Nested"));
+    ASSERT_FALSE(library.Holds("good/Leaf"));
+    int made = 0;
+    Everything::made = &made;
+    const size_t before = scene.ObjectCount();
+    Make("host").AddComponent<Host>().StartRoutine(ReadAhead(TemplateRef{"good/Nested"}));
+    Frames(3);
+    EXPECT_TRUE(library.Holds("good/Nested"));
+    EXPECT_TRUE(library.Holds("good/Leaf")) << "the instance it names";
+    EXPECT_EQ(0, made);
+    EXPECT_EQ(before + 1, scene.ObjectCount()) << "the host only";
+    std::string error;
+    const Template* nested = library.Parse("good/Nested", error);
+    ASSERT_NE(nullptr, nested);
+    EXPECT_FALSE(nested->Checked());
+    EXPECT_EQ((std::vector<std::string>{"good/Leaf"}), library.NamedIn(*nested));
+    // The name of a missing template is passed over.
+    const Template* missing = library.Parse("bad/MissingTemplate", error);
+    ASSERT_NE(nullptr, missing);
+    EXPECT_TRUE(library.NamedIn(*missing).empty());
+    EXPECT_TRUE(log.Entries().empty());
+    Everything::made = nullptr;
+}
+
 // One level and the small differences of another: an override may move an object of the instance.
 TEST_F(TemplateTest, AnOverrideMovesAnObjectOfTheInstanceOverItsOwnPose) {
     std::unique_ptr<Template> t = TemplateLibrary::Global().LoadText(

@@ -52,6 +52,20 @@ TEST_F(GameRuleSystemTest, AFreshInstallPlaysInOrderThenInShuffledCycles) {
         EXPECT_NE(played[i - 1], played[i]) << i;
 }
 
+TEST_F(GameRuleSystemTest, TheNextLevelIsReadWhileTheFadeClosesBeforeItsLoad) {
+    Boot();
+    WaitForLoad();
+    ASSERT_EQ(1, CurrentLevel()->ID);
+    ASSERT_FALSE(Engine::TemplateLibrary::Global().Holds("levels/B"));
+    Events().OnHitGoalLine.Invoke(Get<Player>()->car.Get());
+    Events().OnNextButtonClicked.Invoke();
+    Frames(2);
+    EXPECT_TRUE(Engine::TemplateLibrary::Global().Holds("levels/B"));
+    EXPECT_EQ(1, CurrentLevel()->ID) << "the level played is still up";
+    WaitForLoad();
+    EXPECT_EQ(2, CurrentLevel()->ID);
+}
+
 TEST_F(GameRuleSystemTest, RetryAfterALossReloadsTheSameLevel) {
     Boot(R"({"LevelNum":1,"NextLevelList":[],"PrevLevelIndex":0})");
     WaitForLoad();
