@@ -13,23 +13,43 @@
 
 namespace Engine {
 
+namespace {
+
+// A row of the half-size image: each value the rounded mean of the two by two
+// it covers. `next` is the offset of the pixel right of each: none in an image
+// one pixel wide. With the channels known the compiler vectorises the loop:
+// the font atlas's mip levels were a tenth of the first frame.
+template <int C>
+void HalveRow(const uint8_t* top, const uint8_t* bottom, uint8_t* out, int halfWidth, int next,
+              int channels) {
+    const int c = C > 0 ? C : channels;
+    for (int x = 0; x < halfWidth; ++x) {
+        const uint8_t* a = top + 2 * x * c;
+        const uint8_t* b = bottom + 2 * x * c;
+        for (int i = 0; i < c; ++i)
+            out[x * c + i] = static_cast<uint8_t>((a[i] + a[i + next] + b[i] + b[i + next] + 2) / 4);
+    }
+}
+
+}  // namespace
+
 Image Image::HalfSize() const {
     Image half;
     half.width = std::max(1, width / 2);
     half.height = std::max(1, height / 2);
     half.channels = channels;
     half.rgba.resize(static_cast<size_t>(half.width) * half.height * channels);
+    const int next = width > 1 ? channels : 0;
     for (int y = 0; y < half.height; ++y) {
-        const int y0 = std::min(2 * y, height - 1), y1 = std::min(2 * y + 1, height - 1);
-        for (int x = 0; x < half.width; ++x) {
-            const int x0 = std::min(2 * x, width - 1), x1 = std::min(2 * x + 1, width - 1);
-            const uint8_t* a = Pixel(x0, y0);
-            const uint8_t* b = Pixel(x1, y0);
-            const uint8_t* c = Pixel(x0, y1);
-            const uint8_t* d = Pixel(x1, y1);
-            uint8_t* out = half.Pixel(x, y);
-            for (int i = 0; i < channels; ++i)
-                out[i] = static_cast<uint8_t>((a[i] + b[i] + c[i] + d[i] + 2) / 4);
+        const uint8_t* top = Pixel(0, std::min(2 * y, height - 1));
+        const uint8_t* bottom = Pixel(0, std::min(2 * y + 1, height - 1));
+        uint8_t* out = half.Pixel(0, y);
+        if (channels == 1) {
+            HalveRow<1>(top, bottom, out, half.width, next, 1);
+        } else if (channels == 4) {
+            HalveRow<4>(top, bottom, out, half.width, next, 4);
+        } else {
+            HalveRow<0>(top, bottom, out, half.width, next, channels);
         }
     }
     return half;
