@@ -2,7 +2,8 @@
 //   render_bench                         frames per second of a level-sized scene
 //                                        (about 60 meshes, 200 particles, a UI screen)
 //                                        at 720x1280 and 1080x1920, with and without
-//                                        4x antialiasing (Google Benchmark)
+//                                        4x antialiasing, and the mip levels of a
+//                                        1024x1024 image (Google Benchmark)
 //   render_bench --startup [N]           start-up to the first presented frame, median
 //                                        of N runs of a fresh process, and peak memory
 //   render_bench --screenshots DIR       writes the two screenshots of the docs
@@ -86,6 +87,22 @@ BENCHMARK(BM_Frame)
     ->Args({1080, 1920, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The mip levels of a 1024x1024 image, made on the CPU when a texture goes up
+// (the font atlas has one channel, images four).
+void BM_MipChain(benchmark::State& state) {
+    Engine::Image img;
+    img.width = img.height = 1024;
+    img.channels = static_cast<int>(state.range(0));
+    img.rgba.assign(static_cast<size_t>(img.width) * img.height * img.channels, 7);
+    for (auto _ : state) {
+        Engine::Image level = img.HalfSize();
+        while (level.width > 1 || level.height > 1)
+            level = level.HalfSize();
+        benchmark::DoNotOptimize(level.rgba.data());
+    }
+}
+BENCHMARK(BM_MipChain)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 // Child: open the window, present one frame, print its time; then run more
 // frames and print the peak resident memory.
