@@ -1,8 +1,8 @@
 #pragma once
 // SDL2, loaded when a window or a sound device is first asked for. A run that
 // opens neither (headless, the tests of the game's rules) then maps neither
-// SDL nor the fifty libraries SDL links (X11, Wayland, PulseAudio, ALSA, ...):
-// 4 MiB of resident pages. In the browser SDL is linked into the page.
+// SDL nor the fifty libraries SDL links (X11, Wayland, PulseAudio, ALSA, ...),
+// whose pages were a fifth of its memory. In the browser SDL is linked in.
 //
 // Only engine/platform and engine/audio use it, from their .cpp files.
 
