@@ -91,8 +91,12 @@ Routine ReadAhead(TemplateRef ref) {
     std::vector<std::string> queue{ref.path};
     Clock::time_point start = Clock::now();
     for (size_t i = 0; i < queue.size(); ++i) {
+        // One already kept was built or read ahead before, with what it names: a
+        // retry walks nothing again (at worst the load reads what is left).
+        const bool kept = library.Holds(queue[i]);
         std::string error;
-        if (const Template* t = library.Parse(queue[i], error)) {
+        const Template* t = library.Parse(queue[i], error);
+        if (t && !kept) {
             for (std::string& named : library.NamedIn(*t)) {
                 if (std::find(queue.begin(), queue.end(), named) == queue.end())
                     queue.push_back(std::move(named));
