@@ -157,6 +157,11 @@ PixelBox ShadowedTriangle(const ShadowColumn& c, const Vec3 (&triangle)[3], cons
     return BoxOfPoints(viewProjection * c.toWorld, polygon, n, view, 1);
 }
 
+bool OutsideColumn(const ShadowColumn& c, const Vec3 (&t)[3]) {
+    const Vec3 lo = glm::min(t[0], glm::min(t[1], t[2])), hi = glm::max(t[0], glm::max(t[1], t[2]));
+    return hi.x < c.u0 || lo.x > c.u1 || hi.y < c.v0 || lo.y > c.v1 || hi.z < c.s0 || lo.z > c.s1;
+}
+
 void WorldBox(const Mat4& model, Vec3 min, Vec3 max, Vec3& worldMin, Vec3& worldMax) {
     worldMin = Vec3(std::numeric_limits<float>::max());
     worldMax = Vec3(-std::numeric_limits<float>::max());

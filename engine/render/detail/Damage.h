@@ -50,6 +50,10 @@ PixelBox ShadowedBox(const ShadowColumn& column, Vec3 min, Vec3 max, const Mat4&
 PixelBox ShadowedTriangle(const ShadowColumn& column, const Vec3 (&triangle)[3], const Mat4& viewProjection,
                           const PixelBox& view);
 
+// True when a triangle in the light's normalised coordinates lies wholly to one
+// side of the column: a quick test before the exact one.
+bool OutsideColumn(const ShadowColumn& column, const Vec3 (&triangle)[3]);
+
 // The world box around a model box placed by `model`.
 void WorldBox(const Mat4& model, Vec3 min, Vec3 max, Vec3& worldMin, Vec3& worldMax);
 

@@ -321,6 +321,7 @@ void GlBackend::Render(Scene& scene, const OverlayBatch* overlay) {
     target_ = scaled ? scaledFramebuffer_.Id() : UseMultisampleTarget() ? multisampleFramebuffer_.Id() : 0;
     clip_.reset();
     shadowClip_.reset();
+    FindUiCovers(overlay);
     // A frame drawn without comparing leaves nothing to compare the next with.
     if (!settings_.skipUnchanged) drawn_ = 0;
     if (settings_.skipUnchanged && PlanRedraw(light, overlay, target_ == 0) == Redraw::Nothing) {
@@ -333,10 +334,7 @@ void GlBackend::Render(Scene& scene, const OverlayBatch* overlay) {
     bool cleared = ClearScreen(cameras);
     for (size_t i = 0; i < cameras.size(); ++i) {
         queue_ = &queues_[i];
-        covers_.clear();
-        for (size_t j = i + 1; j < cameras.size(); ++j) {
-            if (cameras[j]->clear == ClearMode::DepthOnly) AddCovers(*cameras[j], queues_[j], covers_);
-        }
+        CoversOver(i);
         DrawCamera(*cameras[i], light, cleared && i == 0);
         ++stats_.cameras;
     }
@@ -456,16 +454,28 @@ uint64_t GlBackend::LayoutOf(const LightSetup& light, const OverlayBatch* overla
 // of the same layout, and in `texels` the shadow-map texels. `whole` when it
 // cannot be told in part.
 PixelBox GlBackend::ChangedPixels(const LightSetup& light, int shadowCameras, const OverlayBatch* overlay,
-                                  PixelBox& texels, bool& whole) const {
+                                  PixelBox& texels, bool& whole) {
     PixelBox pixels;
     whole = drawnCameras_.size() < cameras_.size();
-    for (size_t i = 0; i < cameras_.size() && !whole; ++i)
+    for (size_t i = 0; i < cameras_.size() && !whole; ++i) {
+        // What a camera changes under a later one's backdrop or an opaque UI quad is not seen.
+        CoversOver(i);
         whole = !AddChanged(i, light, shadowCameras, pixels, texels);
+    }
     if (!whole && overlay != nullptr) pixels.Add(ChangedUi(*overlay));
     return pixels;
 }
 
-// Adds what camera `i` draws differently; false when it cannot be told in part.
+// Into covers_: what paints over camera `i` whole, the cameras after it and the UI.
+void GlBackend::CoversOver(size_t i) {
+    covers_.assign(uiCovers_.begin(), uiCovers_.end());
+    for (size_t j = i + 1; j < cameras_.size(); ++j) {
+        if (cameras_[j]->clear == ClearMode::DepthOnly) AddCovers(*cameras_[j], queues_[j], covers_);
+    }
+}
+
+// Adds what camera `i` draws differently that is not under covers_; false when
+// it cannot be told in part.
 bool GlBackend::AddChanged(size_t i, const LightSetup& light, int shadowCameras, PixelBox& pixels,
                            PixelBox& texels) const {
     const RenderQueue& q = queues_[i];
@@ -490,7 +500,7 @@ bool GlBackend::AddChanged(size_t i, const LightSetup& light, int shadowCameras,
             for (uint32_t j = b.first; j < b.first + b.count; ++j) {
                 if (SameBytes(q.Instances()[j], was.instances[j])) continue;
                 for (const Mat4* model : {&q.Instances()[j].model, &was.instances[j].model}) {
-                    pixels.Add(ProjectedBox(viewProjection * *model, min, max, view, 1));
+                    pixels.Add(Trimmed(ProjectedBox(viewProjection * *model, min, max, view, 1), covers_));
                     if (!caster) continue;
                     // The shadow's lookups reach a texel and a half around their point.
                     const Mat4 toLight = lightViewProjection * *model;
@@ -508,7 +518,7 @@ bool GlBackend::AddChanged(size_t i, const LightSetup& light, int shadowCameras,
                 max = glm::max(max, v.position);
             }
         }
-        if (min.x <= max.x) pixels.Add(ProjectedBox(viewProjection, min, max, view, 1));
+        if (min.x <= max.x) pixels.Add(Trimmed(ProjectedBox(viewProjection, min, max, view, 1), covers_));
     }
     if (cameraTexels.Empty()) return true;
     // The one shadow map holds the last camera's box: with two, a caster that moved draws all.
@@ -516,17 +526,18 @@ bool GlBackend::AddChanged(size_t i, const LightSetup& light, int shadowCameras,
     texels.Add(cameraTexels);
     pixels.Add(ShadowedPixels(q,
                               ColumnOf(lightViewProjection, settings_.shadowMapSize, cameraTexels, nearest),
-                              lightViewProjection, viewProjection, view));
+                              lightViewProjection, viewProjection, view, covers_));
     return true;
 }
 
-// The pixels of `view` where a lit mesh meets the column, whose shadow can change.
+// The pixels of `view` where a lit mesh meets the column, whose shadow can
+// change, but those under `covers`.
 PixelBox GlBackend::ShadowedPixels(const RenderQueue& q, const ShadowColumn& column,
                                    const Mat4& lightViewProjection, const Mat4& viewProjection,
-                                   const PixelBox& view) {
-    // Meshes of few triangles are met triangle by triangle: a ground's box is
+                                   const PixelBox& view, const std::vector<PixelBox>& covers) {
+    // Meshes are met triangle by triangle, up to a size: a ground's box is
     // thick, but only its top is seen.
-    constexpr size_t kTrianglesMet = 64;
+    constexpr size_t kTrianglesMet = 4096;
     PixelBox pixels;
     for (const auto* batches : {&q.Opaque(), &q.Transparent()}) {
         for (const DrawBatch& b : *batches) {
@@ -539,7 +550,7 @@ PixelBox GlBackend::ShadowedPixels(const RenderQueue& q, const ShadowColumn& col
                 WorldBox(model, b.mesh->BoundsMin(), b.mesh->BoundsMax(), min, max);
                 const PixelBox near = ShadowedBox(column, min, max, viewProjection, view);
                 if (near.Empty() || indices.size() > kTrianglesMet * 3) {
-                    pixels.Add(near);
+                    pixels.Add(Trimmed(near, covers));
                     continue;
                 }
                 const Mat4 toLight = lightViewProjection * model;
@@ -547,7 +558,8 @@ PixelBox GlBackend::ShadowedPixels(const RenderQueue& q, const ShadowColumn& col
                     Vec3 triangle[3];
                     for (int k = 0; k < 3; ++k)
                         triangle[k] = Vec3(toLight * Vec4(vertices[indices[t + k]].position, 1.0f));
-                    pixels.Add(ShadowedTriangle(column, triangle, viewProjection, view));
+                    if (OutsideColumn(column, triangle)) continue;
+                    pixels.Add(Trimmed(ShadowedTriangle(column, triangle, viewProjection, view), covers));
                 }
             }
         }
@@ -660,19 +672,68 @@ void GlBackend::AddCovers(const Camera& camera, const RenderQueue& queue, std::v
     }
 }
 
-// `box` without the bands at its edges that a cover spans from side to side.
+// `box` without the bands at its edges that a cover spans from side to side,
+// again while that trims more: one cover may reach across only once another has trimmed.
 PixelBox GlBackend::Trimmed(PixelBox box, const std::vector<PixelBox>& covers) {
-    for (const PixelBox& c : covers) {
-        if (c.x0 <= box.x0 && c.x1 >= box.x1) {
-            if (c.y0 <= box.y0 && c.y1 > box.y0) box.y0 = std::min(c.y1, box.y1);
-            if (c.y1 >= box.y1 && c.y0 < box.y1) box.y1 = std::max(c.y0, box.y0);
+    for (size_t pass = 0; pass <= covers.size() && !box.Empty(); ++pass) {
+        const PixelBox was = box;
+        for (const PixelBox& c : covers) {
+            if (c.x0 <= box.x0 && c.x1 >= box.x1) {
+                if (c.y0 <= box.y0 && c.y1 > box.y0) box.y0 = std::min(c.y1, box.y1);
+                if (c.y1 >= box.y1 && c.y0 < box.y1) box.y1 = std::max(c.y0, box.y0);
+            }
+            if (c.y0 <= box.y0 && c.y1 >= box.y1) {
+                if (c.x0 <= box.x0 && c.x1 > box.x0) box.x0 = std::min(c.x1, box.x1);
+                if (c.x1 >= box.x1 && c.x0 < box.x1) box.x1 = std::max(c.x0, box.x0);
+            }
         }
-        if (c.y0 <= box.y0 && c.y1 >= box.y1) {
-            if (c.x0 <= box.x0 && c.x1 > box.x0) box.x0 = std::min(c.x1, box.x1);
-            if (c.x1 >= box.x1 && c.x0 < box.x1) box.x1 = std::max(c.x0, box.x0);
-        }
+        if (box.x0 == was.x0 && box.y0 == was.y0 && box.x1 == was.x1 && box.y1 == was.y1) break;
     }
     return box;
+}
+
+// The whole pixels each opaque UI quad paints: untextured, of full alpha on all
+// four corners, axis-aligned, within its command's clip. Only those of some size
+// are worth trimming with.
+void GlBackend::FindUiCovers(const OverlayBatch* overlay) {
+    uiCovers_.clear();
+    if (overlay == nullptr) return;
+    constexpr float kSmallest = 16.0f;
+    // A hair for the GPU's rounding; a stretched smaller view is filtered across
+    // a texel or so of its own beyond a cover's edge.
+    const float shrink = std::min(scale_.x, scale_.y) < 1.0f ? 2.0f / std::min(scale_.x, scale_.y) : 0.01f;
+    const std::vector<OverlayVertex>& vertices = overlay->Vertices();
+    const std::vector<uint32_t>& indices = overlay->Indices();
+    const Texture* white = Texture::White().get();
+    for (const OverlayCommand& c : overlay->Commands()) {
+        if (c.texture && c.texture.get() != white) continue;
+        for (uint32_t i = c.firstIndex; i + 6 <= c.firstIndex + c.indexCount; i += 6) {
+            const OverlayVertex* q = &vertices[indices[i]];  // a quad's corners follow each other
+            const bool upright = q[0].position.x == q[1].position.x && q[2].position.x == q[3].position.x &&
+                                 q[0].position.y == q[3].position.y && q[1].position.y == q[2].position.y;
+            const bool sideways = q[0].position.y == q[1].position.y && q[2].position.y == q[3].position.y &&
+                                  q[0].position.x == q[3].position.x && q[1].position.x == q[2].position.x;
+            if (!(upright || sideways)) continue;
+            if (!(q[0].colour.a >= 1.0f && q[1].colour.a >= 1.0f && q[2].colour.a >= 1.0f &&
+                  q[3].colour.a >= 1.0f))
+                continue;
+            Vec2 min = glm::min(q[0].position, q[2].position), max = glm::max(q[0].position, q[2].position);
+            if (c.clip.enabled) {
+                min = glm::max(min, c.clip.min);
+                max = glm::min(max, c.clip.max);
+            }
+            if (max.x - min.x < kSmallest || max.y - min.y < kSmallest) continue;
+            // Nothing lies beyond the screen's edges to be rounded or filtered into.
+            const auto low = [&](float v) { return v <= 0.0f ? 0 : static_cast<int>(std::ceil(v + shrink)); };
+            const auto high = [&](float v, int edge) {
+                return v >= static_cast<float>(edge) ? edge : static_cast<int>(std::floor(v - shrink));
+            };
+            const PixelBox box =
+                PixelBox{low(min.x), low(min.y), high(max.x, Screen::Width()), high(max.y, Screen::Height())}
+                    .Within(ScreenBox());
+            if (!box.Empty()) uiCovers_.push_back(box);
+        }
+    }
 }
 
 void GlBackend::DrawCamera(const Camera& camera, const LightSetup& light, bool cleared) {

@@ -11,6 +11,7 @@
 // it shows a screen-aligned opaque quad from one side of a camera's viewport to
 // the other (the backdrop of a 3D interface), that camera leaves the whole pixel
 // rows (or columns) under it out. The picture is the same, with less to shade.
+// So does every camera under an opaque, untextured UI quad (a panel).
 //
 // A frame drawn from the same cameras, batches and light as the last one drawn,
 // where only instances, dynamic geometry or UI vertices changed, draws only the
@@ -83,12 +84,13 @@ private:
     Redraw PlanRedraw(const LightSetup& light, const OverlayBatch* overlay, bool intoWindow);
     uint64_t LayoutOf(const LightSetup& light, const OverlayBatch* overlay) const;
     PixelBox ChangedPixels(const LightSetup& light, int shadowCameras, const OverlayBatch* overlay,
-                           PixelBox& texels, bool& whole) const;
+                           PixelBox& texels, bool& whole);
+    void CoversOver(size_t camera);
     bool AddChanged(size_t camera, const LightSetup& light, int shadowCameras, PixelBox& pixels,
                     PixelBox& texels) const;
     static PixelBox ShadowedPixels(const RenderQueue& q, const ShadowColumn& column,
                                    const Mat4& lightViewProjection, const Mat4& viewProjection,
-                                   const PixelBox& view);
+                                   const PixelBox& view, const std::vector<PixelBox>& covers);
     PixelBox ChangedUi(const OverlayBatch& overlay) const;
     void KeepDrawn(const OverlayBatch* overlay);
     static bool WithShadows(const LightSetup& light, const RenderQueue& queue);
@@ -96,6 +98,7 @@ private:
     Mat4 LightViewProjection(const Camera& camera, const LightSetup& light) const;
     static void AddCovers(const Camera& camera, const RenderQueue& queue, std::vector<PixelBox>& covers);
     static PixelBox Trimmed(PixelBox box, const std::vector<PixelBox>& covers);
+    void FindUiCovers(const OverlayBatch* overlay);
     void DrawCamera(const Camera& camera, const LightSetup& light, bool cleared);
     void ShadowPass(const Camera& camera, const LightSetup& light, Mat4& lightViewProjection);
     void DrawBatches(const std::vector<DrawBatch>& batches, bool transparent);
@@ -143,7 +146,8 @@ private:
     const GlRenderer& settings_;
     std::vector<RenderQueue> queues_;     // each camera's, all filled before any is drawn
     const RenderQueue* queue_ = nullptr;  // the one being drawn
-    std::vector<PixelBox> covers_;        // what later cameras paint over the one being drawn
+    std::vector<PixelBox> covers_;        // what later cameras and the UI paint over the one being drawn
+    std::vector<PixelBox> uiCovers_;      // the whole pixels under this frame's opaque UI quads
     uint64_t frame_ = 0;
     std::vector<Camera*> cameras_;  // this frame's, kept for their storage
     uint64_t drawn_ = 0;            // the layout of the last frame drawn; 0: draw the next whole

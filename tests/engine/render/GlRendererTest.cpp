@@ -13,6 +13,8 @@
 #include "scenes/DemoScenes.h"
 #include "tests/support/SceneFixture.h"
 
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -122,6 +124,53 @@ TEST_F(GlRendererTest, BackdropOfALaterCameraHidesTheWorldOnlyWhereItIsDrawn) {
         scene.Destroy(backdrop);
         scene.FlushDestroyed();
     }
+}
+
+// The world under an opaque UI panel is left undrawn; under a see-through one,
+// or a textured one, it still shows, and beside them it is as without them.
+TEST_F(GlRendererTest, AnOpaqueUiPanelHidesTheWorldOnlyWhereItIsDrawn) {
+    Demo::Build3D(scene);
+    const Vec2 uvs[4] = {Vec2(0, 1), Vec2(0, 0), Vec2(1, 0), Vec2(1, 1)};
+    auto box = [](float x0, float y0, float x1, float y1) {
+        return std::array<Vec2, 4>{Vec2(x0, y0), Vec2(x0, y1), Vec2(x1, y1), Vec2(x1, y0)};
+    };
+    // Each reaches an edge of what is left of the view once the others are taken off.
+    const auto seeThrough = box(0.0f, 20.0f, 18.4f, kHeight), textured = box(0.0f, 20.0f, kWidth, 42.0f),
+               panel = box(0.0f, 0.0f, kWidth, 31.6f);
+    const Engine::Vec4 slate(0.2f, 0.3f, 0.4f, 1.0f);
+    Engine::OverlayBatch batch;
+    batch.AddQuad(seeThrough.data(), uvs, Engine::Vec4(0.2f, 0.3f, 0.4f, 0.5f), nullptr, {});
+    const auto clear = std::make_shared<Engine::Texture>(Image::Filled(2, 2, 255, 255, 255, 0));
+    batch.AddQuad(textured.data(), uvs, Engine::Vec4(1.0f), clear, {});
+    batch.AddQuad(panel.data(), uvs, slate, nullptr, {});
+    for (float scale : {1.0f, 0.5f}) {
+        SCOPED_TRACE(scale < 1.0f ? "at half scale" : "antialiased");
+        Engine::Screen::SetRenderScale(scale);
+        Draw();
+        const Image world = Draw();
+        const Image ui = Draw(&batch);
+        int panelWrong = 0, hidden = 0, changedBeside = 0;
+        for (int row = 0; row < kHeight; ++row) {
+            const int y = kHeight - 1 - row;  // from the bottom, as the quads are placed
+            for (int x = 0; x < kWidth; ++x) {
+                for (int c = 0; c < 3; ++c) {
+                    const int w = Channel(world, x, row, c), u = Channel(ui, x, row, c);
+                    const int slateChannel = static_cast<int>(std::lround(255.0f * slate[c]));
+                    if (y < 31) {
+                        panelWrong += std::abs(slateChannel - u) > 1 ? 1 : 0;
+                    } else if (y > 31 && x < 18) {
+                        hidden += std::abs((w + slateChannel) / 2 - u) > 2 ? 1 : 0;
+                    } else if (y > 31 && x > 19) {
+                        changedBeside += w != u ? 1 : 0;
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(0, panelWrong) << "channels under the opaque panel not its colour";
+        EXPECT_EQ(0, hidden) << "channels under the see-through panel not the world blended with it";
+        EXPECT_EQ(0, changedBeside) << "channels beside the panels not the world's";
+    }
+    Engine::Screen::SetRenderScale(1.0f);
 }
 
 // Antialiasing goes through an offscreen target from the second frame on: the
@@ -299,6 +348,9 @@ TEST_F(GlRendererTest, AFrameThatChangesAPartDrawsThePictureAWholeFrameWould) {
     const Vec2 uvs[4] = {Vec2(0, 1), Vec2(0, 0), Vec2(1, 0), Vec2(1, 1)};
     auto overlay = [&](float x, Engine::Vec4 colour) {
         batch.Clear();
+        // An opaque panel over part of what changes: that part need not be drawn.
+        const Vec2 panel[4] = {Vec2(0, 0), Vec2(0, 44.6f), Vec2(64, 44.6f), Vec2(64, 0)};
+        batch.AddQuad(panel, uvs, Engine::Vec4(0.2f, 0.3f, 0.4f, 1.0f), nullptr, {});
         const Vec2 left[4] = {Vec2(0, 0), Vec2(0, 12), Vec2(10, 12), Vec2(10, 0)};
         const Vec2 moving[4] = {Vec2(x, 60), Vec2(x, 70), Vec2(x + 8, 70), Vec2(x + 8, 60)};
         batch.AddQuad(left, uvs, Engine::Vec4(1.0f), nullptr, {});
