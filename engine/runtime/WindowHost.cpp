@@ -24,7 +24,9 @@ EM_JS(void, FennelSafeInsets, (int* out), {
 });
 #endif
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <stdexcept>
 #include <thread>
 
@@ -32,6 +34,11 @@ namespace Engine {
 namespace {
 
 constexpr double kSpin = 0.0002;  // seconds of a paced frame waited awake
+// A screen nobody has touched for a while, whose picture stands still or
+// changes only in a small part (a wheel turning on the build screen), is drawn
+// at most this often; the next input ends the wait at once.
+constexpr double kIdleAfter = 2.0;  // seconds without an event
+constexpr int kIdleRate = 30;       // frames a second
 
 // Nanoseconds of the monotonic clock.
 uint64_t Now() {
@@ -46,7 +53,8 @@ double Seconds(uint64_t from, uint64_t to) {
 
 }  // namespace
 
-WindowHost::WindowHost(const WindowOptions& options) : window_(options), created_(Now()) {
+WindowHost::WindowHost(const WindowOptions& options)
+    : window_(options), created_(Now()), lastEvent_(created_) {
     Vec2i d = window_.DrawableSize();
     Screen::SetSize(d.x, d.y);
     renderer_ = std::make_unique<GlRenderer>();
@@ -56,27 +64,44 @@ WindowHost::WindowHost(const WindowOptions& options) : window_(options), created
 
 WindowHost::~WindowHost() = default;
 
-void WindowHost::Pace(uint64_t frameStart) {
+// Seconds a frame should last at least; 0 for as fast as it goes.
+double WindowHost::FrameBudget() const {
     int fps = FrameRate::Target();
     if (fps <= 0) {
         // As fast as the display allows. With vertical sync on, a real display
         // has made the frame last a refresh already; one that does not wait (a
         // virtual display, some drivers) would otherwise be drawn to as fast as
         // the cores go, idle screens included.
-        if (window_.VSyncCount() <= 0) return;
+        if (window_.VSyncCount() <= 0) return 0.0;
         fps = window_.RefreshRate() / window_.VSyncCount();
-        if (fps <= 0) return;
+        if (fps <= 0) return 0.0;
     }
-    double budget = 1.0 / fps;
-    double spent = Seconds(frameStart, Now());
-    if (spent < budget) {
-        // Sleep to a fifth of a millisecond before the end (a timed sleep wakes
-        // within about a tenth), then spin to it for an even pace. SDL_Delay's
-        // whole milliseconds left one or two to spin.
-        const double rest = budget - spent - kSpin;
-        if (rest > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(rest));
-        while (Seconds(frameStart, Now()) < budget) {
-        }
+    return 1.0 / fps;
+}
+
+bool WindowHost::Idle(uint64_t frameStart) const {
+    const RenderStats& drawn = renderer_->LastFrame();
+    const int64_t screen = int64_t(Screen::Width()) * Screen::Height();
+    return frameStart > lastEvent_ && Seconds(lastEvent_, frameStart) >= kIdleAfter &&
+           (drawn.unchanged || drawn.redrawnPixels * 4 <= screen);
+}
+
+void WindowHost::Pace(uint64_t frameStart) {
+    const bool idle = Idle(frameStart);
+    const double budget = idle ? std::max(FrameBudget(), 1.0 / kIdleRate) : FrameBudget();
+    const double spent = Seconds(frameStart, Now());
+    if (spent >= budget) return;
+    if (idle) {
+        const auto ms = static_cast<int>(std::ceil((budget - spent) * 1000.0));
+        if (EventPump::Wait(window_, ms) > 0) lastEvent_ = Now();
+        return;
+    }
+    // Sleep to a fifth of a millisecond before the end (a timed sleep wakes
+    // within about a tenth), then spin to it for an even pace. SDL_Delay's
+    // whole milliseconds left one or two to spin.
+    const double rest = budget - spent - kSpin;
+    if (rest > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(rest));
+    while (Seconds(frameStart, Now()) < budget) {
     }
 }
 
@@ -92,7 +117,7 @@ void WindowHost::Present() {
 WindowHost::Next WindowHost::Turn(FrameDriver& driver, const RunOptions& options) {
     if (options.frames != 0 && frame_ >= options.frames) return Next::Stop;
     const unsigned pauses = AppLifecycle::Pauses();
-    EventPump::Pump(window_);
+    if (EventPump::Pump(window_) > 0) lastEvent_ = Now();
     if (AppLifecycle::QuitRequested()) return Next::Stop;
     // A hidden page gets no frames at all; its pause and resume may arrive
     // together, and the time away is not the next frame's.

@@ -3,8 +3,10 @@
 // frame driver (input, pointer events, the engine loop and its drawing) with the
 // wall time since the previous frame, presents the picture, then waits for the
 // target frame rate if one is set (FrameRate::SetTarget; vertical sync follows
-// FrameRate::SetVSyncCount). Paused (minimised, in the background) it runs
-// no frames and the first frame after resuming does not see the pause.
+// FrameRate::SetVSyncCount). A screen at rest that gets no input for two
+// seconds is drawn 30 times a second until the next input. Paused (minimised,
+// in the background) it runs no frames and the first frame after resuming does
+// not see the pause.
 
 #include "engine/platform/Window.h"
 #include "engine/render/GlRenderer.h"
@@ -55,12 +57,16 @@ private:
     // One turn of the loop: events, then a frame unless paused. Returns Stop when
     // the run is over.
     Next Turn(FrameDriver& driver, const RunOptions& options);
+    double FrameBudget() const;
+    // Whether the frame begun at `frameStart` is on a screen at rest that nobody touches.
+    bool Idle(uint64_t frameStart) const;
     void Pace(uint64_t frameStart);
     void Present();
 
     Window window_;
     std::unique_ptr<GlRenderer> renderer_;
     uint64_t created_;
+    uint64_t lastEvent_;  // counter when the platform last sent an event
     double firstFrame_ = 0.0;
     uint64_t last_ = 0;   // counter at the previous frame's start
     uint64_t frame_ = 0;  // frames run
