@@ -26,7 +26,12 @@ std::vector<LevelRaces> ReadLevelRaces(const std::filesystem::path& solutions, u
     Engine::TemplateLibrary& library = Engine::TemplateLibrary::Global();
     const std::filesystem::path root = solutions.empty() ? library.ContentRoot() : solutions;
     for (LevelRaces& level : levels) {
-        if (const Engine::Template* t = library.Load(level.path)) level.name = t->RootName();
+        {
+            // Read in a library of its own, so the game's holds only the levels it plays.
+            Engine::TemplateLibrary names(library.ContentRoot());
+            std::string error;
+            if (const Engine::Template* t = names.Parse(level.path, error)) level.name = t->RootName();
+        }
         const std::filesystem::path file = root / (level.path + ".solution.json");
         std::ifstream in(file);
         std::stringstream text;
