@@ -18,6 +18,7 @@
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/Template.h"
 #include "engine/store/PlayerStore.h"
+#include "engine/ui/Font.h"
 #include "engine/util/Utf8.h"
 #include "game/GameStartup.h"
 #include "game/flow/PlayerSettings.h"
@@ -90,6 +91,8 @@ int RunHeadless(const Options& o) {
 }
 
 int RunWindow(const Options& o) {
+    // The first frame's text needs the font; it is baked while the window opens.
+    Engine::Font::BakeAhead(Engine::Font::kDefaultPath);
     Engine::WindowOptions window;
     window.width = o.width;
     window.height = o.height;

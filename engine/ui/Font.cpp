@@ -8,8 +8,11 @@
 #include <stb/stb_rect_pack.h>
 #include <stb/stb_truetype.h>
 
+#include <algorithm>
+#include <future>
 #include <map>
 #include <stdexcept>
+#include <system_error>
 
 namespace Engine {
 namespace {
@@ -31,6 +34,76 @@ constexpr Range kRanges[] = {
     {0x2713, 2},  // check marks
 };
 
+uint32_t Read32(const std::vector<unsigned char>& d, size_t at) {
+    return uint32_t(d[at]) << 24 | uint32_t(d[at + 1]) << 16 | uint32_t(d[at + 2]) << 8 | d[at + 3];
+}
+
+uint16_t Read16(const std::vector<unsigned char>& d, size_t at) {
+    return static_cast<uint16_t>(d[at] << 8 | d[at + 1]);
+}
+
+// What the font reader takes on trust, checked: every table of the directory
+// inside the file, and the tables it reads metrics and outlines from there and
+// long enough. Empty when sound; otherwise what is wrong.
+std::string TableProblem(const std::vector<unsigned char>& d) {
+    if (d.size() < 12) return "it is too short";
+    size_t start = 0;
+    if (Read32(d, 0) == 0x74746366) {  // 'ttcf': a collection; its first font is used
+        if (d.size() < 16) return "it is too short";
+        start = Read32(d, 12);
+        if (start > d.size() - 12) return "its first font lies outside the file";
+    }
+    const uint32_t version = Read32(d, start);
+    if (version != 0x00010000 && version != 0x74727565) return "it is not a TrueType font";
+    const size_t tables = Read16(d, start + 4);
+    if (start + 12 + tables * 16 > d.size()) return "its table directory runs past the end of the file";
+    struct Needed {
+        const char* tag;
+        uint32_t least;  // bytes the reader looks at
+        uint32_t offset = 0, length = 0;
+    } needed[] = {{"cmap", 4}, {"head", 54}, {"hhea", 36}, {"hmtx", 4},
+                  {"maxp", 6}, {"loca", 4},  {"glyf", 0}};
+    for (size_t i = 0; i < tables; ++i) {
+        const size_t entry = start + 12 + i * 16;
+        const uint32_t offset = Read32(d, entry + 8), length = Read32(d, entry + 12);
+        if (offset > d.size() || length > d.size() - offset) return "a table runs past the end of the file";
+        for (Needed& n : needed) {
+            if (std::equal(n.tag, n.tag + 4, d.begin() + static_cast<std::ptrdiff_t>(entry))) {
+                n.offset = offset;
+                n.length = length;
+            }
+        }
+    }
+    for (const Needed& n : needed) {
+        if (n.offset == 0) return std::string("it has no '") + n.tag + "' table";
+        if (n.length < n.least) return std::string("its '") + n.tag + "' table is too short";
+    }
+    const Needed &head = needed[1], &hhea = needed[2], &hmtx = needed[3], &maxp = needed[4],
+                 &loca = needed[5], &glyf = needed[6];
+    if (hmtx.length < size_t(Read16(d, hhea.offset + 34)) * 4) return "its 'hmtx' table is too short";
+    const size_t glyphs = Read16(d, maxp.offset + 4);
+    const bool shortOffsets = Read16(d, head.offset + 50) == 0;
+    if (loca.length < (glyphs + 1) * (shortOffsets ? 2 : 4))
+        return "its 'loca' table is too short for its glyphs";
+    for (size_t g = 0; g <= glyphs; ++g) {
+        const size_t at =
+            shortOffsets ? size_t(Read16(d, loca.offset + g * 2)) * 2 : Read32(d, loca.offset + g * 4);
+        if (at > glyf.length) return "a glyph lies outside its 'glyf' table";
+    }
+    return {};
+}
+
+// A font being baked ahead, for the first Load of its path.
+struct Ahead {
+    std::string path, file;
+    std::future<std::shared_ptr<const Font>> font;
+};
+
+Ahead& Pending() {
+    static Ahead ahead;
+    return ahead;
+}
+
 }  // namespace
 
 struct Font::Impl {
@@ -47,6 +120,8 @@ Font::Font(const std::string& path) : impl_(std::make_unique<Impl>()) {
         throw std::runtime_error("cannot open font '" + path + "'" + (why.empty() ? "" : ": " + why));
     }
     impl_->data.assign(file.begin(), file.end());
+    if (const std::string problem = TableProblem(impl_->data); !problem.empty())
+        throw std::runtime_error("font '" + path + "' cannot be read: " + problem);
     const unsigned char* bytes = impl_->data.data();
     if (impl_->data.empty() || !stbtt_InitFont(&impl_->info, bytes, stbtt_GetFontOffsetForIndex(bytes, 0))) {
         throw std::runtime_error("font '" + path + "' is not a TrueType font");
@@ -109,12 +184,38 @@ std::shared_ptr<const Font> Font::Load(const std::string& path) {
     if (auto it = cache.find(path); it != cache.end()) return it->second;
     std::shared_ptr<const Font> font;
     try {
-        font = std::make_shared<Font>(Content::Path(path));
+        const std::string file = Content::Path(path);
+        Ahead& ahead = Pending();
+        if (ahead.font.valid() && ahead.path == path && ahead.file == file) {
+            font = ahead.font.get();  // what the bake threw is thrown here
+        } else {
+            font = std::make_shared<Font>(file);
+        }
     } catch (const std::exception& e) {
         Log::Error(std::string("font: ") + e.what());
     }
     cache[path] = font;
     return font;
+}
+
+void Font::BakeAhead(const std::string& path) {
+#ifndef __EMSCRIPTEN__
+    Ahead& ahead = Pending();
+    if (ahead.font.valid()) return;
+    const std::string file = Content::Path(path);
+    if (file.empty()) return;  // Load says why
+    try {
+        ahead.font = std::async(std::launch::async, [file]() -> std::shared_ptr<const Font> {
+            return std::make_shared<Font>(file);
+        });
+    } catch (const std::system_error&) {
+        return;  // no thread to bake on: Load bakes it
+    }
+    ahead.path = path;
+    ahead.file = file;
+#else
+    (void)path;
+#endif
 }
 
 }  // namespace Engine

@@ -33,6 +33,10 @@ public:
 
     // Loads under Content::Root(), cached by path; null (logged once) when it fails.
     static std::shared_ptr<const Font> Load(const std::string& path);
+    // Starts baking the font at `path` on a thread of its own, for its first
+    // Load to take: the game starts it while its window is being opened. Does
+    // nothing where there are no threads (the browser) or one is being baked.
+    static void BakeAhead(const std::string& path);
     static constexpr const char* kDefaultPath = "fonts/DejaVuSans.ttf";
 
     // In em units: ascent above the baseline (positive), descent below (negative), line gap.
