@@ -1,6 +1,7 @@
 #include "engine/render/Camera.h"
 
 #include "engine/render/Screen.h"
+#include "engine/scene/KeptComponents.h"
 #include "engine/scene/Scene.h"
 #include "engine/util/StableSort.h"
 
@@ -58,9 +59,12 @@ Vec3 Camera::ProjectToScreen(Vec3 world) const {
 }
 
 void Camera::AllInOrder(const Scene& scene, std::vector<Camera*>& out) {
+    // Asked for by every frame's drawing and pointer: the game runs on one thread.
+    static KeptComponents<Camera> kept;
     out.clear();
-    scene.FindObjectsOfType(out);
-    std::erase_if(out, [](Camera* c) { return !c->IsActiveAndEnabled(); });
+    for (Camera* c : kept.In(scene)) {
+        if (c->IsActiveAndEnabled()) out.push_back(c);
+    }
     StableSortShort(out, [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 }
 

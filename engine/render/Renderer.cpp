@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include "engine/render/Camera.h"
+#include "engine/scene/KeptComponents.h"
 #include "engine/scene/Scene.h"
 
 namespace Engine {
@@ -19,9 +20,9 @@ RenderView Renderer::ViewOf(const Camera& camera) {
 void Renderer::FillQueue(Scene& scene, const Camera& camera, RenderQueue& queue) {
     queue.Clear();
     RenderView view = ViewOf(camera);
-    std::vector<Renderable*> all;
-    scene.FindObjectsOfType(all);
-    for (Renderable* r : all) {
+    // Asked for by every camera of every frame drawn: the game runs on one thread.
+    static KeptComponents<Renderable> kept;
+    for (Renderable* r : kept.In(scene)) {
         if (!r->IsActiveAndEnabled() || !camera.Draws(r->Object().Layer())) continue;
         Scene::Guard(*r, "Render", [&] { r->Submit(queue, view); });
     }

@@ -41,14 +41,8 @@ void Canvas::AllInDrawOrder(const Scene& scene, std::vector<Canvas*>& out) {
 }
 
 void Canvas::AllInDrawOrder(const Scene& scene, Kept& kept, std::vector<Canvas*>& out) {
-    if (kept.scene != &scene || kept.makeUp != scene.MakeUp()) {
-        kept.scene = &scene;
-        kept.makeUp = scene.MakeUp();
-        kept.all.clear();
-        scene.FindObjectsOfType(kept.all, true);
-    }
     out.clear();
-    for (Canvas* c : kept.all) {
+    for (Canvas* c : kept.In(scene)) {
         if (c->IsActiveAndEnabled()) out.push_back(c);
     }
     StableSortShort(out, [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });

@@ -8,6 +8,7 @@
 
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/KeptComponents.h"
 
 #include <cstdint>
 #include <vector>
@@ -33,14 +34,8 @@ public:
     // Only the canvas's own Transform.
     void PlaceOnScreen();
 
-    // Every canvas of a scene, shown or not, found again only when the scene's
-    // make-up changed: looking through every object each frame cost more than
-    // the layout of the shown ones.
-    struct Kept {
-        const Scene* scene = nullptr;
-        uint64_t makeUp = 0;
-        std::vector<Canvas*> all;
-    };
+    // Every canvas of a scene, shown or not, kept between frames.
+    using Kept = KeptComponents<Canvas>;
     // Active canvases of a scene, in drawing order.
     static void AllInDrawOrder(const Scene& scene, std::vector<Canvas*>& out);
     static void AllInDrawOrder(const Scene& scene, Kept& kept, std::vector<Canvas*>& out);

@@ -282,7 +282,7 @@ GLuint GlBackend::TextureFor(const Texture* texture) {
     return g.name.Id();
 }
 
-GlBackend::LightSetup GlBackend::Light(Scene& scene) const {
+GlBackend::LightSetup GlBackend::Light(Scene& scene) {
     LightSetup s{SafeNormalize(Vec3(-0.45f, 0.8f, -0.4f)),
                  Vec3(0.8f, 0.78f, 0.74f),
                  Vec3(0.46f, 0.49f, 0.56f),
@@ -290,9 +290,7 @@ GlBackend::LightSetup GlBackend::Light(Scene& scene) const {
                  true,
                  0.55f,
                  40.0f};
-    std::vector<DirectionalLight*> lights;
-    scene.FindObjectsOfType(lights);
-    for (DirectionalLight* l : lights) {
+    for (DirectionalLight* l : lights_.In(scene)) {
         if (!l->IsActiveAndEnabled()) continue;
         s.toLight = -l->GetTransform().Forward();
         s.colour = Rgb(l->colour, l->intensity);

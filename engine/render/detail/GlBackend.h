@@ -25,6 +25,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/detail/Damage.h"
 #include "engine/render/detail/GlObjects.h"
+#include "engine/scene/KeptComponents.h"
 
 #include <cstdint>
 #include <optional>
@@ -77,7 +78,7 @@ private:
 
     GpuMesh& MeshFor(const Mesh& mesh);
     GLuint TextureFor(const Texture* texture);
-    LightSetup Light(Scene& scene) const;
+    LightSetup Light(Scene& scene);
     bool ClearScreen(const std::vector<Camera*>& cameras);
     // What a frame draws again of the last picture drawn.
     enum class Redraw { Nothing, Part, Whole };
@@ -150,7 +151,8 @@ private:
     std::vector<PixelBox> uiCovers_;      // the whole pixels under this frame's opaque UI quads
     uint64_t frame_ = 0;
     std::vector<Camera*> cameras_;  // this frame's, kept for their storage
-    uint64_t drawn_ = 0;            // the layout of the last frame drawn; 0: draw the next whole
+    KeptComponents<DirectionalLight> lights_;
+    uint64_t drawn_ = 0;  // the layout of the last frame drawn; 0: draw the next whole
     // What the last frame drawn was drawn from besides its layout.
     struct DrawnCamera {
         std::vector<MeshInstance> instances;

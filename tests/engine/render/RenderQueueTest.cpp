@@ -81,5 +81,46 @@ TEST_F(RenderQueueTest, EffectsAndLinesAddDynamicGeometry) {
     EXPECT_FALSE(burst.IsPlaying());
 }
 
+// The lists of renderers and cameras are kept between frames: what comes,
+// goes, is hidden or shown again between two frames is seen in the next.
+TEST_F(RenderQueueTest, WhatIsAddedDestroyedHiddenOrShownIsSeenInTheNextFrame) {
+    const auto drawn = [&] {
+        Engine::Renderer::FillQueue(scene, camera, queue);
+        uint32_t instances = 0;
+        for (const auto& b : queue.Opaque())
+            instances += b.count;
+        return instances;
+    };
+    const auto cameras = [&] {
+        std::vector<Engine::Camera*> all;
+        Engine::Camera::AllInOrder(scene, all);
+        return all;
+    };
+    Engine::MeshRenderer& red = Box("red", Vec3(0, 0, 5), {1, 0, 0, 1});
+    EXPECT_EQ(1u, drawn());
+    Engine::MeshRenderer& green = Box("green", Vec3(0, 0, 7), {0, 1, 0, 1});
+    EXPECT_EQ(2u, drawn());
+    scene.Destroy(red.Object());
+    Frames(1);
+    EXPECT_EQ(1u, drawn());
+    green.SetEnabled(false);
+    EXPECT_EQ(0u, drawn());
+    green.SetEnabled(true);
+    green.Object().SetActive(false);
+    EXPECT_EQ(0u, drawn());
+    green.Object().SetActive(true);
+    EXPECT_EQ(1u, drawn());
+
+    EXPECT_EQ(std::vector<Engine::Camera*>{&camera}, cameras());
+    Engine::Camera& front = Make("front").AddComponent<Engine::Camera>();
+    front.depth = -1.0f;
+    EXPECT_EQ((std::vector<Engine::Camera*>{&front, &camera}), cameras());
+    camera.Object().SetActive(false);
+    EXPECT_EQ(std::vector<Engine::Camera*>{&front}, cameras());
+    scene.Destroy(front);
+    Frames(1);
+    EXPECT_TRUE(cameras().empty());
+}
+
 }  // namespace
 }  // namespace Fennel::Test
