@@ -21,6 +21,7 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/runtime/WindowHost.h"
 #include "engine/store/PlayerStore.h"
+#include "engine/time/Time.h"
 #include "game/GameStartup.h"
 #include "game/flow/PlayerSettings.h"
 
@@ -131,7 +132,12 @@ int Idle() {
     CoresOver(host, driver, frames, 1);
     Engine::Input::PushKey(Engine::Key::P, false);
     CoresOver(host, driver, frames, 60);
+    const bool pausedBefore = Engine::Time::Clock().Paused();
     const double paused = CoresOver(host, driver, frames, 300);
+    if (!pausedBefore || !Engine::Time::Clock().Paused()) {
+        std::fprintf(stderr, "play_bench: the game was not paused %s the pause screen's frames\n",
+                     pausedBefore ? "at the end of" : "at the start of");
+    }
     std::printf("720x1280 window at %d Hz, %s\n", host.GetWindow().RefreshRate(),
                 host.GetWindow().DriverName().c_str());
     ReportFigure("CPU idle on the build screen, window", Format(build, 2, " cores"), "<= 0.3 core",

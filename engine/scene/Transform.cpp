@@ -135,6 +135,8 @@ Vec3 Transform::WorldToLocal(Vec3 point) const {
 }
 
 void Transform::RotateLocal(Vec3 axis, float degrees) {
+    // Normalised again, a rotation can move by a rounding step: none is none.
+    if (degrees == 0.0f) return;
     SetLocalRotation(localRotation_ * AngleAxis(degrees, axis));
 }
 

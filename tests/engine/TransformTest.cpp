@@ -1,5 +1,7 @@
 #include "tests/support/SceneFixture.h"
 
+#include <cstring>
+
 namespace Fennel::Test {
 namespace {
 
@@ -33,6 +35,24 @@ TEST_F(TransformTest, WorldPoseComposesDownTheHierarchy) {
     ExpectVec({2.0f, 5.0f, 0.0f}, child.Position());
     child.SetPosition({0.0f, 5.0f, 4.0f});
     ExpectVec({-2.0f, 0.0f, 0.0f}, child.LocalPosition());
+}
+
+// A spinning part turns by its speed times the frame's time: nothing while the
+// game is paused. Normalising its rotation again would move it by a rounding
+// step in some frames, and a picture that changes is drawn again.
+TEST_F(TransformTest, TurningByNothingLeavesTheRotationAsItIs) {
+    auto& t = Make("wheel").GetTransform();
+    t.SetLocalRotation(Engine::AngleAxis(30.0f, glm::normalize(Vec3(0.2f, 1.0f, 0.1f))));
+    int moved = 0;
+    for (int i = 0; i < 20000; ++i) {
+        t.RotateLocal(Engine::Axis::Right, 12.0f + 0.12f * static_cast<float>(i % 7));  // a frame of spin
+        const Quat before = t.LocalRotation();
+        for (int frame = 0; frame < 4; ++frame)
+            t.RotateLocal(Engine::Axis::Right, 0.0f);
+        const Quat after = t.LocalRotation();
+        moved += std::memcmp(&before, &after, sizeof(Quat)) != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(0, moved) << "of 20000 rotations";
 }
 
 TEST_F(TransformTest, SetParentKeepsWorldOrLocalPose) {
