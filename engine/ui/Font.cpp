@@ -54,15 +54,26 @@ std::string TableProblem(const std::vector<unsigned char>& d) {
         if (start > d.size() - 12) return "its first font lies outside the file";
     }
     const uint32_t version = Read32(d, start);
-    if (version != 0x00010000 && version != 0x74727565) return "it is not a TrueType font";
+    // Outlines as glyphs ('true', 'typ1' or version 1.0) or in a CFF table ('OTTO').
+    const bool cff = version == 0x4f54544f;
+    if (!cff && version != 0x00010000 && version != 0x74727565 && version != 0x74797031)
+        return "it is not a TrueType font";
     const size_t tables = Read16(d, start + 4);
     if (start + 12 + tables * 16 > d.size()) return "its table directory runs past the end of the file";
+    enum class In { Every, Glyphs, Cff };  // the fonts that need the table
     struct Needed {
         const char* tag;
         uint32_t least;  // bytes the reader looks at
+        In in = In::Every;
         uint32_t offset = 0, length = 0;
-    } needed[] = {{"cmap", 4}, {"head", 54}, {"hhea", 36}, {"hmtx", 4},
-                  {"maxp", 6}, {"loca", 4},  {"glyf", 0}};
+    } needed[] = {{"cmap", 4},
+                  {"head", 54},
+                  {"hhea", 36},
+                  {"hmtx", 4},
+                  {"maxp", 6},
+                  {"loca", 4, In::Glyphs},
+                  {"glyf", 0, In::Glyphs},
+                  {"CFF ", 4, In::Cff}};
     for (size_t i = 0; i < tables; ++i) {
         const size_t entry = start + 12 + i * 16;
         const uint32_t offset = Read32(d, entry + 8), length = Read32(d, entry + 12);
@@ -75,12 +86,14 @@ std::string TableProblem(const std::vector<unsigned char>& d) {
         }
     }
     for (const Needed& n : needed) {
+        if (n.in != In::Every && (n.in == In::Cff) != cff) continue;
         if (n.offset == 0) return std::string("it has no '") + n.tag + "' table";
         if (n.length < n.least) return std::string("its '") + n.tag + "' table is too short";
     }
     const Needed &head = needed[1], &hhea = needed[2], &hmtx = needed[3], &maxp = needed[4],
                  &loca = needed[5], &glyf = needed[6];
     if (hmtx.length < size_t(Read16(d, hhea.offset + 34)) * 4) return "its 'hmtx' table is too short";
+    if (cff) return {};  // the CFF table's own offsets are its reader's to follow
     const size_t glyphs = Read16(d, maxp.offset + 4);
     const bool shortOffsets = Read16(d, head.offset + 50) == 0;
     if (loca.length < (glyphs + 1) * (shortOffsets ? 2 : 4))

@@ -66,9 +66,10 @@ TEST_F(FontTest, AFontFileCutShortOrPointingOutsideItselfIsRefused) {
         for (int i = 0; i < 4; ++i)
             s[at + size_t(i)] = static_cast<char>(v >> (24 - 8 * i));
     };
-    std::string tables = whole, far = whole;
+    std::string tables = whole, far = whole, cff = whole;
     tables[4] = '\xff';               // a directory of 65,000 tables
     put32(far, 12 + 8, 0x7fffffffu);  // the first table's offset
+    put32(cff, 0, 0x4f54544fu);       // outlines said to be in a CFF table
     const struct {
         std::string bytes;
         const char* problem;
@@ -77,6 +78,7 @@ TEST_F(FontTest, AFontFileCutShortOrPointingOutsideItselfIsRefused) {
         {whole.substr(0, 4096), "a table runs past the end of the file"},
         {tables, "its table directory runs past the end of the file"},
         {far, "a table runs past the end of the file"},
+        {cff, "it has no 'CFF ' table"},
     };
     for (const auto& c : cases) {
         { std::ofstream(root_ / "fonts" / "Cut.ttf", std::ios::binary | std::ios::trunc) << c.bytes; }
