@@ -136,7 +136,7 @@ Font::Font(const std::string& path) : impl_(std::make_unique<Impl>()) {
     if (const std::string problem = TableProblem(impl_->data); !problem.empty())
         throw std::runtime_error("font '" + path + "' cannot be read: " + problem);
     const unsigned char* bytes = impl_->data.data();
-    if (impl_->data.empty() || !stbtt_InitFont(&impl_->info, bytes, stbtt_GetFontOffsetForIndex(bytes, 0))) {
+    if (!stbtt_InitFont(&impl_->info, bytes, stbtt_GetFontOffsetForIndex(bytes, 0))) {
         throw std::runtime_error("font '" + path + "' is not a TrueType font");
     }
     impl_->emScale = stbtt_ScaleForMappingEmToPixels(&impl_->info, 1.0f);
