@@ -4,13 +4,14 @@
 //                                          to the end of their race, one process for all
 //   play_bench --fps WIDTHxHEIGHT          frames per second during every level's
 //   [--fps-target N]                       winning race (or --level N's), drawn and presented
-//   [--quality high|medium|low]            in a window; the target defaults to 60, the
-//                                          quality to the one the window would start at
+//                                          in a window; the target defaults to 60
 //   play_bench --idle                      CPU used (all the process's threads) while the
 //                                          game idles in a window on the build screen and on
 //                                          the pause screen, at the display's pace
-// plus --content DIR and --solutions DIR. The window needs a display (Xvfb) or
-// SDL_VIDEODRIVER=offscreen; Mesa's software renderer draws it.
+// plus --content DIR and --solutions DIR, and for a window --quality high|medium|low
+// (by default the one the game's window would start at on this machine). The
+// window needs a display (Xvfb) or SDL_VIDEODRIVER=offscreen; Mesa's software
+// renderer draws it.
 
 #include "bench/BenchOptions.h"
 #include "bench/Figures.h"
@@ -62,12 +63,26 @@ std::unique_ptr<Engine::WindowHost> OpenWindow(int width, int height) {
     return host;
 }
 
+// The quality the game starts at on this machine, as the game's window picks
+// it, unless one is asked for; made the game's default.
+PlayerSettings::Quality StartQuality(Engine::WindowHost& host, std::optional<PlayerSettings::Quality> asked) {
+    const Engine::Vec2i size = host.GetWindow().DrawableSize();
+    const PlayerSettings::Quality quality =
+        asked ? *asked
+              : PlayerSettings::DefaultQualityFor(host.GetWindow().SoftwareRenderer(), Engine::UsableCores(),
+                                                  size.x * size.y);
+    PlayerSettings::SetDefaultQuality(quality);
+    return quality;
+}
+
 bool ParseSize(const std::string& text, int& width, int& height) {
     return std::sscanf(text.c_str(), "%dx%d", &width, &height) == 2 && width > 0 && height > 0;
 }
 
-int Memory(const std::vector<LevelRaces>& levels, bool window, int count) {
+int Memory(const std::vector<LevelRaces>& levels, bool window, int count,
+           std::optional<PlayerSettings::Quality> asked) {
     std::unique_ptr<Engine::WindowHost> host = window ? OpenWindow(720, 1280) : nullptr;
+    const PlayerSettings::Quality quality = host ? StartQuality(*host, asked) : PlayerSettings::Quality::High;
     int races = 0, wins = 0;
     for (const LevelRaces& level : levels) {
         if (!level.error.empty() || level.index >= count) continue;
@@ -89,7 +104,8 @@ int Memory(const std::vector<LevelRaces>& levels, bool window, int count) {
                 window ? "in a window" : "headless", wins, peak);
     if (window) {
         std::printf("driver: %s\n", host->GetWindow().DriverName().c_str());
-        ReportFigure("Memory, window (peak resident, " + std::to_string(races) + " races)",
+        ReportFigure("Memory, window (peak resident, " + std::to_string(races) + " races; quality " +
+                         PlayerSettings::QualityName(quality) + ")",
                      Format(peak, 1, " MiB"), "<= 120 MiB", peak <= kWindowMemoryTarget);
     } else {
         ReportFigure("Memory, headless (peak resident, " + std::to_string(races) + " races)",
@@ -115,12 +131,13 @@ double CoresOver(Engine::WindowHost& host, Engine::FrameDriver& driver, uint64_t
     return (CpuSeconds() - cpu) / seconds;
 }
 
-int Idle() {
+int Idle(std::optional<PlayerSettings::Quality> asked) {
     Engine::WindowOptions o;
     o.width = 720;
     o.height = 1280;
     o.resizable = false;
     Engine::WindowHost host(o);
+    const PlayerSettings::Quality quality = StartQuality(host, asked);
     Engine::Runtime session(GameRuntime(Engine::PlayerStore::InMemory(), 1));
     Engine::FrameDriver& driver = session.Driver();
     driver.renderer = &host.GetRenderer();
@@ -138,8 +155,8 @@ int Idle() {
         std::fprintf(stderr, "play_bench: the game was not paused %s the pause screen's frames\n",
                      pausedBefore ? "at the end of" : "at the start of");
     }
-    std::printf("720x1280 window at %d Hz, %s\n", host.GetWindow().RefreshRate(),
-                host.GetWindow().DriverName().c_str());
+    std::printf("720x1280 window at %d Hz, %s, quality %s\n", host.GetWindow().RefreshRate(),
+                host.GetWindow().DriverName().c_str(), PlayerSettings::QualityName(quality));
     ReportFigure("CPU idle on the build screen, window", Format(build, 2, " cores"), "<= 0.3 core",
                  build <= kIdleTarget);
     ReportFigure("CPU idle on the pause screen, window", Format(paused, 2, " cores"), "<= 0.3 core",
@@ -162,12 +179,7 @@ std::optional<PlayerSettings::Quality> QualityNamed(const std::string& name) {
 int FrameRate(const std::vector<LevelRaces>& levels, int width, int height, int only, double target,
               std::optional<PlayerSettings::Quality> asked) {
     std::unique_ptr<Engine::WindowHost> host = OpenWindow(width, height);
-    // The quality the game starts at on this machine, as the game's window picks it, unless one is asked for.
-    const PlayerSettings::Quality quality =
-        asked ? *asked
-              : PlayerSettings::DefaultQualityFor(host->GetWindow().SoftwareRenderer(), Engine::UsableCores(),
-                                                  width * height);
-    PlayerSettings::SetDefaultQuality(quality);
+    const PlayerSettings::Quality quality = StartQuality(*host, asked);
     std::printf("%dx%d, %s, %d cores, quality %s\n", width, height, host->GetWindow().DriverName().c_str(),
                 Engine::UsableCores(), PlayerSettings::QualityName(quality));
     uint64_t frames = 0;
@@ -209,22 +221,22 @@ int Main(int argc, char** argv) {
     BenchOptions options(argc, argv);
     UseContent(options.Content());
     std::vector<LevelRaces> levels = ReadLevelRaces(options.Solutions(), 1);
-    if (options.Has("memory")) {
-        return Memory(levels, options.Get("memory") == "window",
-                      std::atoi(options.Get("levels", "8").c_str()));
-    }
-    if (options.Has("idle")) return Idle();
-    int width = 0, height = 0;
     const std::optional<PlayerSettings::Quality> quality =
         options.Has("quality") ? QualityNamed(options.Get("quality")) : std::nullopt;
-    if (options.Has("fps") && ParseSize(options.Get("fps"), width, height) &&
-        (quality || !options.Has("quality"))) {
+    const bool qualityRead = quality || !options.Has("quality");
+    if (options.Has("memory") && qualityRead) {
+        return Memory(levels, options.Get("memory") == "window", std::atoi(options.Get("levels", "8").c_str()),
+                      quality);
+    }
+    if (options.Has("idle") && qualityRead) return Idle(quality);
+    int width = 0, height = 0;
+    if (options.Has("fps") && ParseSize(options.Get("fps"), width, height) && qualityRead) {
         return FrameRate(levels, width, height, std::atoi(options.Get("level", "-1").c_str()),
                          std::atof(options.Get("fps-target", "60").c_str()), quality);
     }
     std::fprintf(stderr,
-                 "usage: play_bench --memory headless|window | --fps WIDTHxHEIGHT [--fps-target N] "
-                 "[--quality high|medium|low] | --idle [--content DIR]\n");
+                 "usage: play_bench --memory headless|window | --fps WIDTHxHEIGHT [--fps-target N] | --idle\n"
+                 "       [--quality high|medium|low] [--content DIR] [--solutions DIR]\n");
     return 2;
 }
 

@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstring>
 #include <limits>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -338,11 +339,7 @@ void GlBackend::Render(Scene& scene, const OverlayBatch* overlay) {
     }
     queue_ = nullptr;
     DebugDraw::Clear();
-    if (scaled) {
-        // The stretch covers the whole window, so the UI over it is drawn whole too.
-        Upscale();
-        clip_.reset();
-    }
+    if (scaled) Upscale();
     if (overlay != nullptr && !overlay->Empty()) DrawOverlay(*overlay);
     if (target_ != 0 && !scaled) Resolve();
     glBindVertexArray(0);
@@ -917,14 +914,51 @@ bool GlBackend::UseScaledTarget() {
     return true;
 }
 
+// Stretches the smaller target over the window. Into a window that keeps its
+// picture, a frame drawn in part stretches only the part that changed, and the
+// UI is drawn again over that part; otherwise the whole window is drawn.
 void GlBackend::Upscale() {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, scaledFramebuffer_.Id());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
-    glBlitFramebuffer(0, 0, scaledWidth_, scaledHeight_, 0, 0, Screen::Width(), Screen::Height(),
-                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    const int sw = Screen::Width(), sh = Screen::Height();
+    const std::optional<PixelBox> part =
+        clip_ && settings_.keepsPicture ? StretchedPart(*clip_) : std::nullopt;
+    if (part) {
+        if (!part->Empty()) {
+            // Exact texels: each window pixel is filtered from where the whole stretch would take it.
+            glBlitFramebuffer(part->x0 * scaledWidth_ / sw, part->y0 * scaledHeight_ / sh,
+                              part->x1 * scaledWidth_ / sw, part->y1 * scaledHeight_ / sh, part->x0, part->y0,
+                              part->x1, part->y1, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        }
+        clip_ = part;
+        stats_.redrawnPixels = part->Area();
+    } else {
+        glBlitFramebuffer(0, 0, scaledWidth_, scaledHeight_, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        clip_.reset();
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     scale_ = Vec2(1.0f);
+}
+
+// The window pixels the stretch draws differently when the `changed` pixels
+// were drawn again on the smaller target: those within the filter's reach of a
+// changed texel, out to a grid whose lines fall on texel edges, so that a part
+// maps to whole texels. None when that grid is too coarse to be worth it (a
+// scale that is no simple fraction of the window).
+std::optional<PixelBox> GlBackend::StretchedPart(const PixelBox& changed) const {
+    constexpr int kCoarsest = 16;  // pixels between the grid's lines
+    const int sw = Screen::Width(), sh = Screen::Height();
+    const int gridX = sw / std::gcd(sw, scaledWidth_), gridY = sh / std::gcd(sh, scaledHeight_);
+    if (gridX > kCoarsest || gridY > kCoarsest) return std::nullopt;
+    if (changed.Empty()) return PixelBox{};
+    // A changed texel is drawn outward to whole texels, and a window pixel is
+    // filtered from the texels within one of its centre.
+    const int reach = static_cast<int>(std::ceil(2.0f / std::min(scale_.x, scale_.y))) + 1;
+    const auto down = [](int v, int grid) { return std::max(0, v) / grid * grid; };
+    const auto up = [](int v, int grid, int edge) { return std::min(edge, (v + grid - 1) / grid * grid); };
+    return PixelBox{down(changed.x0 - reach, gridX), down(changed.y0 - reach, gridY),
+                    up(changed.x1 + reach, gridX, sw), up(changed.y1 + reach, gridY, sh)};
 }
 
 void GlBackend::Viewport(int x, int y, int w, int h) const {

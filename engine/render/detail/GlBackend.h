@@ -131,6 +131,7 @@ private:
     // is the cheap setting.
     bool UseScaledTarget();
     void Upscale();
+    std::optional<PixelBox> StretchedPart(const PixelBox& changed) const;
     // A viewport or scissor box in screen pixels, on the target being drawn.
     void Viewport(int x, int y, int w, int h) const;
     void Scissor(int x, int y, int w, int h) const;

@@ -344,6 +344,13 @@ TEST_F(GlRendererTest, AFrameThatChangesAPartDrawsThePictureAWholeFrameWould) {
         Demo::AddMesh(scene, "floating", Engine::MeshKind::BevelledBox, Engine::Vec3(1.0f),
                       Engine::Vec3(1.0f, 3.0f, 6.0f), Engine::Rgba{0.9f, 0.9f, 0.9f, 1.0f})
             .GetTransform();
+    // Flat and unlit, it changes up to the edges of its box: a smaller target's
+    // stretch must reach past them.
+    Engine::MeshRenderer& square =
+        *Demo::AddMesh(scene, "square", Engine::MeshKind::Quad, Engine::Vec3(1.3f, 0.9f, 1.0f),
+                       Engine::Vec3(-0.7f, 2.6f, 5.0f), Engine::Rgba{1.0f, 1.0f, 0.0f, 1.0f})
+             .GetComponent<Engine::MeshRenderer>();
+    square.material.lit = false;
     Engine::OverlayBatch batch;
     const Vec2 uvs[4] = {Vec2(0, 1), Vec2(0, 0), Vec2(1, 0), Vec2(1, 1)};
     auto overlay = [&](float x, Engine::Vec4 colour) {
@@ -376,14 +383,19 @@ TEST_F(GlRendererTest, AFrameThatChangesAPartDrawsThePictureAWholeFrameWould) {
          [&] {
              block.GetComponent<Engine::MeshRenderer>()->material.colour = {0.1f, 0.2f * n, 0.2f, 1};
          }},
+        {"a flat square's colour",
+         [&] {
+             square.material.colour = {0.1f, 0.2f * n, 0.9f, 1.0f};
+         }},
         {"the UI", [&] { overlay(20.0f + 3.5f * n, Engine::Vec4(0.2f, 0.4f, 1.0f, 0.7f)); }},
         {"particles", [&] { Frames(1); }},
     };
     const int64_t screen = int64_t(kWidth) * kHeight;
     for (bool keeps : {true, false}) {
-        for (float scale : {1.0f, 0.5f}) {
+        for (const auto& [scale, at] : {std::pair{1.0f, ", antialiased"}, std::pair{0.5f, ", at half scale"},
+                                        std::pair{0.75f, ", at three quarters"}}) {
             SCOPED_TRACE(std::string(keeps ? "a window that keeps its picture" : "a window that does not") +
-                         (scale < 1.0f ? ", at half scale" : ", antialiased"));
+                         at);
             renderer.keepsPicture = keeps;
             Engine::Screen::SetRenderScale(scale);
             renderer.Invalidate();
