@@ -225,8 +225,8 @@ int Main(int argc, char** argv) {
         options.Has("quality") ? QualityNamed(options.Get("quality")) : std::nullopt;
     const bool qualityRead = quality || !options.Has("quality");
     if (options.Has("memory") && qualityRead) {
-        return Memory(levels, options.Get("memory") == "window", std::atoi(options.Get("levels", "8").c_str()),
-                      quality);
+        return Memory(levels, options.Get("memory") == "window",
+                      std::atoi(options.Get("levels", "8").c_str()), quality);
     }
     if (options.Has("idle") && qualityRead) return Idle(quality);
     int width = 0, height = 0;

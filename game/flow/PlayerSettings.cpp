@@ -102,12 +102,14 @@ void SetDefaultQuality(Quality quality) {
 
 Quality DefaultQualityFor(bool softwareRenderer, int cores, int screenPixels) {
     if (!softwareRenderer) return Quality::High;
-    // Cores per 720x1280 screen. Mesa's llvmpipe, in races at 720x1280, drew
-    // 59-72 fps at high on 15 cores but 50 on 8; medium gave 69 on 8 and low
-    // 68-82 on 4, 49-51 on 2. At 1080x1920 on 15 cores high gave 33, medium 46.
+    // Cores per 720x1280 screen, for 60 fps in the heaviest race. Mesa's
+    // llvmpipe, in every race at 720x1280 on 15 cores, drew 53-57 fps in the
+    // slowest at high but 64 at medium; medium gave 65-69 on 8 cores, low
+    // 68-82 on 4 and 49-51 on 2. At 1080x1920 on 15 cores (6.7 per 720x1280)
+    // medium gave 35-66, low 60. So high needs about 17, medium 8.
     const double capacity = static_cast<double>(cores) * (720.0 * 1280.0) / std::max(screenPixels, 1);
-    if (capacity >= 12.0) return Quality::High;
-    return capacity > 4.0 ? Quality::Medium : Quality::Low;
+    if (capacity >= 18.0) return Quality::High;
+    return capacity >= 8.0 ? Quality::Medium : Quality::Low;
 }
 
 Quality RenderQuality() {

@@ -179,9 +179,9 @@ TEST_F(PauseMenuTest, ASlowRendererStartsLowerAndAChosenQualityWinsOverIt) {
     };
     using Q = PlayerSettings::Quality;
     const Case cases[] = {
-        {false, 2, 1080, 1920, Q::High}, {true, 15, 720, 1280, Q::High},    {true, 12, 720, 1280, Q::High},
-        {true, 8, 720, 1280, Q::Medium}, {true, 5, 720, 1280, Q::Medium},   {true, 4, 720, 1280, Q::Low},
-        {true, 1, 720, 1280, Q::Low},    {true, 15, 1080, 1920, Q::Medium},
+        {false, 2, 1080, 1920, Q::High}, {true, 18, 720, 1280, Q::High},  {true, 15, 720, 1280, Q::Medium},
+        {true, 8, 720, 1280, Q::Medium}, {true, 7, 720, 1280, Q::Low},    {true, 1, 720, 1280, Q::Low},
+        {true, 15, 1080, 1920, Q::Low},  {true, 41, 1080, 1920, Q::High}, {true, 19, 1080, 1920, Q::Medium},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.quality, PlayerSettings::DefaultQualityFor(c.software, c.cores, c.width * c.height))
