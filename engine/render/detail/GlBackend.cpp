@@ -895,7 +895,9 @@ bool GlBackend::UseMultisampleTarget() {
 bool GlBackend::UseScaledTarget() {
     scale_ = Vec2(1.0f);
     const float s = Screen::RenderScale();
-    if (!(s < 1.0f) || scaledFailed_) return false;
+    // The first frames are drawn straight, as at full scale: the driver makes
+    // its filtered copy's shaders anew in each run, which would hold the first frame back.
+    if (!(s < 1.0f) || scaledFailed_ || (frame_ < 2 && !settings_.antialiasFirstFrame)) return false;
     const int sw = Screen::Width(), sh = Screen::Height();
     const int w = std::max(1, static_cast<int>(std::lround(float(sw) * s)));
     const int h = std::max(1, static_cast<int>(std::lround(float(sh) * s)));

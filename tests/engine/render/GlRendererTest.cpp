@@ -192,8 +192,9 @@ TEST_F(GlRendererTest, EdgesAreAntialiasedFromTheSecondFrame) {
 }
 
 // Below full resolution the 3D view comes from a smaller target, stretched over
-// the window (so its edges blend, on the very first frame), while the UI is
-// drawn at full resolution over it (its edges stay hard).
+// the window (so its edges blend, from the third frame: the first two are drawn
+// straight, as at full resolution), while the UI is drawn at full resolution
+// over it (its edges stay hard).
 TEST_F(GlRendererTest, AScaledDownViewIsStretchedOverTheWindowUnderASharpUi) {
     AddCamera(Vec2(0.0f), Vec2(1.0f));
     AddSlab();
@@ -202,6 +203,16 @@ TEST_F(GlRendererTest, AScaledDownViewIsStretchedOverTheWindowUnderASharpUi) {
     const Vec2 strip[4] = {Vec2(0, 0), Vec2(0, 20), Vec2(kWidth, 20), Vec2(kWidth, 0)};
     batch.AddQuad(strip, uvs, Engine::Vec4(1.0f), nullptr, {});
     Engine::Screen::SetRenderScale(0.5f);
+    const auto blendedEdges = [](const Image& img) {
+        int n = 0;
+        for (int y = 0; y < kHeight - 20; ++y) {
+            for (int x = 0; x < img.width; ++x)
+                n += Channel(img, x, y, 1) > 110 && Channel(img, x, y, 1) < 245;
+        }
+        return n;
+    };
+    EXPECT_EQ(0, blendedEdges(Draw(&batch))) << "the first frame, straight into the window";
+    Draw(&batch);
     const Image img = Draw(&batch);
     int blended = 0, hardUi = 0;
     for (int y = 0; y < img.height; ++y) {
