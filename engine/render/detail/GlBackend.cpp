@@ -16,6 +16,10 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -308,6 +312,15 @@ GlBackend::LightSetup GlBackend::Light(Scene& scene) {
 
 void GlBackend::Render(Scene& scene, const OverlayBatch* overlay) {
     ++frame_;
+    // Every program was made at the start: the compiler's own tables may go
+    // (Mesa's built-in functions, 6.5 MiB), and the pages they freed back to
+    // the system. After the first pictures, which it would hold back by 3-4 ms.
+    if (frame_ == 4) {
+        glReleaseShaderCompiler();
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+    }
     stats_ = RenderStats{};
     DebugDraw::CollectFromScene(scene);
     Camera::AllInOrder(scene, cameras_);
