@@ -879,8 +879,12 @@ Mat4 GlBackend::LightViewProjection(const Camera& camera, const LightSetup& ligh
     return projection * view;
 }
 
+bool GlBackend::FirstFrameStraight() const {
+    return frame_ < 2 && !settings_.antialiasFirstFrame;
+}
+
 bool GlBackend::UseMultisampleTarget() {
-    if (samples_ <= 0 || multisampleFailed_ || (frame_ < 2 && !settings_.antialiasFirstFrame)) return false;
+    if (samples_ <= 0 || multisampleFailed_ || FirstFrameStraight()) return false;
     const int w = Screen::Width(), h = Screen::Height();
     if (multisampleFramebuffer_ && w == multisampleWidth_ && h == multisampleHeight_) return true;
     // The window's own colour format, so that the resolve may copy straight into it.
@@ -908,9 +912,7 @@ bool GlBackend::UseMultisampleTarget() {
 bool GlBackend::UseScaledTarget() {
     scale_ = Vec2(1.0f);
     const float s = Screen::RenderScale();
-    // The first frames are drawn straight, as at full scale: the driver makes
-    // its filtered copy's shaders anew in each run, which would hold the first frame back.
-    if (!(s < 1.0f) || scaledFailed_ || (frame_ < 2 && !settings_.antialiasFirstFrame)) return false;
+    if (!(s < 1.0f) || scaledFailed_ || FirstFrameStraight()) return false;
     const int sw = Screen::Width(), sh = Screen::Height();
     const int w = std::max(1, static_cast<int>(std::lround(float(sw) * s)));
     const int h = std::max(1, static_cast<int>(std::lround(float(sh) * s)));

@@ -115,6 +115,10 @@ private:
     Gl::VertexArray dynamicVao_, overlayVao_;
     Gl::TextureName shadowMap_;
     Gl::Framebuffer shadowFramebuffer_;
+    // The first two frames go straight into the window, unless a picture may be
+    // of them: a target of the renderer's own needs shaders the driver makes
+    // anew in each run (65-100 ms), which would hold the first picture back.
+    bool FirstFrameStraight() const;
     // The multisampled target, made at the second frame and remade on resize.
     bool UseMultisampleTarget();
     void Resolve();
