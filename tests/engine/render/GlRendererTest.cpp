@@ -46,6 +46,16 @@ protected:
         return host->GetRenderer().ReadPixels();
     }
     static int Channel(const Image& img, int x, int y, int c) { return img.Pixel(x, y)[c]; }
+    // Pixels of the first `rows` rows (from the top) of a green between the
+    // background's 102 and the slab's 255: the slab's edges, blended.
+    static int BlendedGreen(const Image& img, int rows) {
+        int n = 0;
+        for (int y = 0; y < rows; ++y) {
+            for (int x = 0; x < img.width; ++x)
+                n += Channel(img, x, y, 1) > 110 && Channel(img, x, y, 1) < 245;
+        }
+        return n;
+    }
     // A flat green square turned 25 degrees, so its edges cross pixels at a slant.
     void AddSlab() {
         Demo::AddMesh(scene, "slab", Engine::MeshKind::Quad, Engine::Vec3(6, 6, 1), Engine::Vec3(2, 0, 10),
@@ -179,16 +189,8 @@ TEST_F(GlRendererTest, AnOpaqueUiPanelHidesTheWorldOnlyWhereItIsDrawn) {
 TEST_F(GlRendererTest, EdgesAreAntialiasedFromTheSecondFrame) {
     AddCamera(Vec2(0.0f), Vec2(1.0f));
     AddSlab();
-    auto blended = [](const Image& img) {
-        int n = 0;  // green between the background's 102 and the slab's 255
-        for (int y = 0; y < img.height; ++y) {
-            for (int x = 0; x < img.width; ++x)
-                n += Channel(img, x, y, 1) > 110 && Channel(img, x, y, 1) < 245;
-        }
-        return n;
-    };
-    EXPECT_EQ(0, blended(Draw())) << "the first frame, straight into the window";
-    EXPECT_GT(blended(Draw()), 10) << "the second frame, through the multisampled target";
+    EXPECT_EQ(0, BlendedGreen(Draw(), kHeight)) << "the first frame, straight into the window";
+    EXPECT_GT(BlendedGreen(Draw(), kHeight), 10) << "the second frame, through the multisampled target";
 }
 
 // Below full resolution the 3D view comes from a smaller target, stretched over
@@ -203,26 +205,15 @@ TEST_F(GlRendererTest, AScaledDownViewIsStretchedOverTheWindowUnderASharpUi) {
     const Vec2 strip[4] = {Vec2(0, 0), Vec2(0, 20), Vec2(kWidth, 20), Vec2(kWidth, 0)};
     batch.AddQuad(strip, uvs, Engine::Vec4(1.0f), nullptr, {});
     Engine::Screen::SetRenderScale(0.5f);
-    const auto blendedEdges = [](const Image& img) {
-        int n = 0;
-        for (int y = 0; y < kHeight - 20; ++y) {
-            for (int x = 0; x < img.width; ++x)
-                n += Channel(img, x, y, 1) > 110 && Channel(img, x, y, 1) < 245;
-        }
-        return n;
-    };
-    EXPECT_EQ(0, blendedEdges(Draw(&batch))) << "the first frame, straight into the window";
+    EXPECT_EQ(0, BlendedGreen(Draw(&batch), kHeight - 20)) << "the first frame, straight into the window";
     Draw(&batch);
     const Image img = Draw(&batch);
-    int blended = 0, hardUi = 0;
-    for (int y = 0; y < img.height; ++y) {
-        for (int x = 0; x < img.width; ++x) {
-            const int g = Channel(img, x, y, 1);
-            if (y < kHeight - 20) blended += g > 110 && g < 245;
-            if (y >= kHeight - 20) hardUi += Channel(img, x, y, 0) == 255 && g == 255;
-        }
+    int hardUi = 0;
+    for (int y = kHeight - 20; y < img.height; ++y) {
+        for (int x = 0; x < img.width; ++x)
+            hardUi += Channel(img, x, y, 0) == 255 && Channel(img, x, y, 1) == 255;
     }
-    EXPECT_GT(blended, 10) << "the slab's edges, stretched from half the resolution";
+    EXPECT_GT(BlendedGreen(img, kHeight - 20), 10) << "the slab's edges, stretched from half the resolution";
     EXPECT_EQ(kWidth * 20, hardUi) << "the UI strip, every pixel its own white";
     EXPECT_EQ(255, Channel(img, kWidth / 2, kHeight / 2 - 10, 1)) << "the slab where it was";
 }
