@@ -25,7 +25,6 @@
 #include <cstddef>
 #include <cstring>
 #include <limits>
-#include <numeric>
 #include <string>
 #include <vector>
 
@@ -85,27 +84,54 @@ bool WhiteWithAlpha(const Image& img) {
 // `alpha` is scratch room for the one-channel copy.
 // A framebuffer drawing into a colour and a depth renderbuffer of w x h
 // (samples 0: one sample). False when the driver cannot complete it.
-bool MakeTarget(GLsizei samples, GLenum colourFormat, int w, int h, Gl::Renderbuffer& colour,
-                Gl::Renderbuffer& depth, Gl::Framebuffer& framebuffer) {
-    auto storage = [&](Gl::Renderbuffer& buffer, GLenum format) {
-        buffer = Gl::MakeRenderbuffer();
-        glBindRenderbuffer(GL_RENDERBUFFER, buffer.Id());
-        if (samples > 0) {
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, w, h);
-        } else {
-            glRenderbufferStorage(GL_RENDERBUFFER, format, w, h);
-        }
-    };
-    storage(colour, colourFormat);
-    storage(depth, GL_DEPTH_COMPONENT24);
+Gl::Renderbuffer Storage(GLsizei samples, GLenum format, int w, int h) {
+    Gl::Renderbuffer buffer = Gl::MakeRenderbuffer();
+    glBindRenderbuffer(GL_RENDERBUFFER, buffer.Id());
+    if (samples > 0) {
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, w, h);
+    } else {
+        glRenderbufferStorage(GL_RENDERBUFFER, format, w, h);
+    }
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    return buffer;
+}
+
+// A framebuffer of `colour` (a renderbuffer, or a texture when `texture`) and a depth buffer.
+bool MakeFramebuffer(GLuint colour, bool texture, const Gl::Renderbuffer& depth,
+                     Gl::Framebuffer& framebuffer) {
     framebuffer = Gl::MakeFramebuffer();
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.Id());
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour.Id());
+    if (texture) {
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+    } else {
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    }
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth.Id());
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return complete && glGetError() == GL_NO_ERROR;
+}
+
+bool MakeTarget(GLsizei samples, GLenum colourFormat, int w, int h, Gl::Renderbuffer& colour,
+                Gl::Renderbuffer& depth, Gl::Framebuffer& framebuffer) {
+    colour = Storage(samples, colourFormat, w, h);
+    depth = Storage(samples, GL_DEPTH_COMPONENT24, w, h);
+    return MakeFramebuffer(colour.Id(), false, depth, framebuffer);
+}
+
+// A target whose colour is a texture, to be filtered from.
+bool MakeTextureTarget(int w, int h, Gl::TextureName& colour, Gl::Renderbuffer& depth,
+                       Gl::Framebuffer& framebuffer) {
+    colour = Gl::MakeTexture();
+    glBindTexture(GL_TEXTURE_2D, colour.Id());
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, w, h);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    depth = Storage(0, GL_DEPTH_COMPONENT24, w, h);
+    return MakeFramebuffer(colour.Id(), true, depth, framebuffer);
 }
 
 void UploadLevel(GLint level, const Image& img, bool alphaOnly, std::vector<uint8_t>& alpha) {
@@ -917,7 +943,12 @@ bool GlBackend::UseScaledTarget() {
     const int w = std::max(1, static_cast<int>(std::lround(float(sw) * s)));
     const int h = std::max(1, static_cast<int>(std::lround(float(sh) * s)));
     if (!scaledFramebuffer_ || w != scaledWidth_ || h != scaledHeight_) {
-        if (!MakeTarget(0, GL_RGBA8, w, h, scaledColour_, scaledDepth_, scaledFramebuffer_)) {
+        if (!stretchProgram_) {
+            stretchProgram_ =
+                Gl::MakeProgram("stretch", Gl::Shaders::kStretchVertex, Gl::Shaders::kStretchFragment);
+            stretchVao_ = Gl::MakeVertexArray();
+        }
+        if (!MakeTextureTarget(w, h, scaledColour_, scaledDepth_, scaledFramebuffer_)) {
             Log::Warning(
                 "the 3D view is drawn at full resolution: the driver has no target for a smaller one");
             scaledFailed_ = true;
@@ -931,51 +962,56 @@ bool GlBackend::UseScaledTarget() {
     return true;
 }
 
-// Stretches the smaller target over the window. Into a window that keeps its
-// picture, a frame drawn in part stretches only the part that changed, and the
-// UI is drawn again over that part; otherwise the whole window is drawn.
+// Stretches the smaller target over the window, drawn as the UI's
+// background in the window's own pass (a copy would be a pass of its own).
+// Into a window that keeps its picture, a frame drawn in part stretches only
+// the part that changed, and the UI is drawn again over that part; otherwise
+// the whole window is drawn.
 void GlBackend::Upscale() {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, scaledFramebuffer_.Id());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glDisable(GL_SCISSOR_TEST);
-    const int sw = Screen::Width(), sh = Screen::Height();
-    const std::optional<PixelBox> part =
-        clip_ && settings_.keepsPicture ? StretchedPart(*clip_) : std::nullopt;
-    if (part) {
-        if (!part->Empty()) {
-            // Exact texels: each window pixel is filtered from where the whole stretch would take it.
-            glBlitFramebuffer(part->x0 * scaledWidth_ / sw, part->y0 * scaledHeight_ / sh,
-                              part->x1 * scaledWidth_ / sw, part->y1 * scaledHeight_ / sh, part->x0, part->y0,
-                              part->x1, part->y1, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-        }
-        clip_ = part;
-        stats_.redrawnPixels = part->Area();
-    } else {
-        glBlitFramebuffer(0, 0, scaledWidth_, scaledHeight_, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-        clip_.reset();
-    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const int sw = Screen::Width(), sh = Screen::Height();
+    glViewport(0, 0, sw, sh);
+    if (clip_ && settings_.keepsPicture) {
+        clip_ = StretchedPart(*clip_);
+        stats_.redrawnPixels = clip_->Area();
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(clip_->x0, clip_->y0, std::max(0, clip_->x1 - clip_->x0),
+                  std::max(0, clip_->y1 - clip_->y0));
+    } else {
+        clip_.reset();
+        glDisable(GL_SCISSOR_TEST);
+    }
+    if (!clip_ || !clip_->Empty()) {
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        SetBlend(BlendMode::Opaque);
+        glUseProgram(stretchProgram_.Id());
+        glUniform2f(U(stretchProgram_, "uWindow"), static_cast<float>(sw), static_cast<float>(sh));
+        glUniform1i(U(stretchProgram_, "uPicture"), 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, scaledColour_.Id());
+        glBindVertexArray(stretchVao_.Id());
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats_.drawCalls;
+        // Not left bound to be drawn into as the next frame's target.
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glDepthMask(GL_TRUE);
+    }
+    glDisable(GL_SCISSOR_TEST);
     scale_ = Vec2(1.0f);
 }
 
 // The window pixels the stretch draws differently when the `changed` pixels
-// were drawn again on the smaller target: those within the filter's reach of a
-// changed texel, out to a grid whose lines fall on texel edges, so that a part
-// maps to whole texels. None when that grid is too coarse to be worth it (a
-// scale that is no simple fraction of the window).
-std::optional<PixelBox> GlBackend::StretchedPart(const PixelBox& changed) const {
-    constexpr int kCoarsest = 16;  // pixels between the grid's lines
-    const int sw = Screen::Width(), sh = Screen::Height();
-    const int gridX = sw / std::gcd(sw, scaledWidth_), gridY = sh / std::gcd(sh, scaledHeight_);
-    if (gridX > kCoarsest || gridY > kCoarsest) return std::nullopt;
+// were drawn again on the smaller target: those within the filter's reach of
+// a changed texel.
+PixelBox GlBackend::StretchedPart(const PixelBox& changed) const {
     if (changed.Empty()) return PixelBox{};
     // A changed texel is drawn outward to whole texels, and a window pixel is
     // filtered from the texels within one of its centre.
     const int reach = static_cast<int>(std::ceil(2.0f / std::min(scale_.x, scale_.y))) + 1;
-    const auto down = [](int v, int grid) { return std::max(0, v) / grid * grid; };
-    const auto up = [](int v, int grid, int edge) { return std::min(edge, (v + grid - 1) / grid * grid); };
-    return PixelBox{down(changed.x0 - reach, gridX), down(changed.y0 - reach, gridY),
-                    up(changed.x1 + reach, gridX, sw), up(changed.y1 + reach, gridY, sh)};
+    return PixelBox{changed.x0 - reach, changed.y0 - reach, changed.x1 + reach, changed.y1 + reach}.Within(
+        ScreenBox());
 }
 
 void GlBackend::Viewport(int x, int y, int w, int h) const {

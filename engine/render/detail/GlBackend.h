@@ -135,14 +135,18 @@ private:
     // is the cheap setting.
     bool UseScaledTarget();
     void Upscale();
-    std::optional<PixelBox> StretchedPart(const PixelBox& changed) const;
+    PixelBox StretchedPart(const PixelBox& changed) const;
     // A viewport or scissor box in screen pixels, on the target being drawn.
     void Viewport(int x, int y, int w, int h) const;
     void Scissor(int x, int y, int w, int h) const;
     Vec2 scale_{1.0f};  // target pixels per screen pixel this frame
     bool scaledFailed_ = false;
     Gl::Framebuffer scaledFramebuffer_;
-    Gl::Renderbuffer scaledColour_, scaledDepth_;
+    Gl::TextureName scaledColour_;
+    Gl::Renderbuffer scaledDepth_;
+    // Made with the first smaller target: a window drawn whole never needs it.
+    Gl::Program stretchProgram_;
+    Gl::VertexArray stretchVao_;
     int scaledWidth_ = 0, scaledHeight_ = 0;
     int shadowMapAllocated_ = 0;
 

@@ -149,4 +149,24 @@ void main() {
 }
 )";
 
+// The smaller 3D view stretched over the window: one triangle that covers
+// it, each pixel filtered from the texels around its centre. A part drawn
+// under a scissor comes out as the whole stretch would draw it there.
+inline constexpr const char* kStretchVertex = R"(#version 300 es
+void main() {
+    vec2 corner = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1));
+    gl_Position = vec4(corner - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kStretchFragment = R"(#version 300 es
+precision highp float;
+uniform sampler2D uPicture;
+uniform vec2 uWindow;
+out vec4 fragColour;
+void main() {
+    fragColour = texture(uPicture, gl_FragCoord.xy / uWindow);
+}
+)";
+
 }  // namespace Engine::Gl::Shaders

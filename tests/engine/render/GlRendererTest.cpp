@@ -333,7 +333,7 @@ TEST_F(GlRendererTest, AFrameThatWouldDrawTheSamePictureIsLeftUndrawn) {
 // A frame that changes part of the picture draws only that part, and gives the
 // picture a whole frame would: a wheel turning (its shadow with it), a block
 // moving, one high over the ground (its shadow away from it), a colour,
-// particles and the UI, antialiased or on a smaller target,
+// particles and the UI, antialiased or on a smaller target of any size,
 // into a window that keeps its picture or one that does not.
 TEST_F(GlRendererTest, AFrameThatChangesAPartDrawsThePictureAWholeFrameWould) {
     Engine::GlRenderer& renderer = host->GetRenderer();
@@ -395,7 +395,8 @@ TEST_F(GlRendererTest, AFrameThatChangesAPartDrawsThePictureAWholeFrameWould) {
     const int64_t screen = int64_t(kWidth) * kHeight;
     for (bool keeps : {true, false}) {
         for (const auto& [scale, at] : {std::pair{1.0f, ", antialiased"}, std::pair{0.5f, ", at half scale"},
-                                        std::pair{0.75f, ", at three quarters"}}) {
+                                        std::pair{0.75f, ", at three quarters"},
+                                        std::pair{0.7f, ", at a scale of no simple fraction"}}) {
             SCOPED_TRACE(std::string(keeps ? "a window that keeps its picture" : "a window that does not") +
                          at);
             renderer.keepsPicture = keeps;
