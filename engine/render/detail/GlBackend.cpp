@@ -81,9 +81,7 @@ bool WhiteWithAlpha(const Image& img) {
     return true;
 }
 
-// `alpha` is scratch room for the one-channel copy.
-// A framebuffer drawing into a colour and a depth renderbuffer of w x h
-// (samples 0: one sample). False when the driver cannot complete it.
+// A renderbuffer of w x h (samples 0: one sample).
 Gl::Renderbuffer Storage(GLsizei samples, GLenum format, int w, int h) {
     Gl::Renderbuffer buffer = Gl::MakeRenderbuffer();
     glBindRenderbuffer(GL_RENDERBUFFER, buffer.Id());
@@ -112,6 +110,8 @@ bool MakeFramebuffer(GLuint colour, bool texture, const Gl::Renderbuffer& depth,
     return complete && glGetError() == GL_NO_ERROR;
 }
 
+// A framebuffer drawing into a colour and a depth renderbuffer of w x h
+// (samples 0: one sample). False when the driver cannot complete it.
 bool MakeTarget(GLsizei samples, GLenum colourFormat, int w, int h, Gl::Renderbuffer& colour,
                 Gl::Renderbuffer& depth, Gl::Framebuffer& framebuffer) {
     colour = Storage(samples, colourFormat, w, h);
@@ -134,6 +134,7 @@ bool MakeTextureTarget(int w, int h, Gl::TextureName& colour, Gl::Renderbuffer& 
     return MakeFramebuffer(colour.Id(), true, depth, framebuffer);
 }
 
+// `alpha` is scratch room for the one-channel copy.
 void UploadLevel(GLint level, const Image& img, bool alphaOnly, std::vector<uint8_t>& alpha) {
     if (!kCanSwizzle && img.channels == 1) {
         // Alpha over white, spelled out where no swizzle can say it.
