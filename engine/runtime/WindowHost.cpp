@@ -60,6 +60,7 @@ WindowHost::WindowHost(const WindowOptions& options)
     renderer_ = std::make_unique<GlRenderer>();
     renderer_->SetMultisamples(options.multisamples);
     software_ = window_.SoftwareRenderer();
+    renderer_->software = software_;
 }
 
 WindowHost::~WindowHost() = default;

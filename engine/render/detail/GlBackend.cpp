@@ -369,12 +369,17 @@ void GlBackend::Render(Scene& scene, const OverlayBatch* overlay) {
         return;
     }
     stats_.redrawnPixels = clip_ ? clip_->Area() : int64_t(Screen::Width()) * Screen::Height();
+    // The first camera's shadow map comes before the target's clear, which then
+    // stays in the target's own pass: a clear left pending across the shadow
+    // pass is a pass of its own for the software renderer.
+    CameraShadow first;
+    if (!cameras.empty()) first = ShadowFor(0, *cameras[0], light);
     glBindFramebuffer(GL_FRAMEBUFFER, target_);
     bool cleared = ClearScreen(cameras);
     for (size_t i = 0; i < cameras.size(); ++i) {
-        queue_ = &queues_[i];
+        const CameraShadow shadow = i == 0 ? first : ShadowFor(i, *cameras[i], light);
         CoversOver(i);
-        DrawCamera(*cameras[i], light, cleared && i == 0);
+        DrawCamera(*cameras[i], light, shadow, cleared && i == 0);
         ++stats_.cameras;
     }
     queue_ = nullptr;
@@ -658,8 +663,7 @@ int GlBackend::ShadowCameras(const LightSetup& light) const {
 
 // One clear of the whole screen; when the first camera clears all of it, in its
 // background colour, and true: its own clear is done. Every clear of the
-// multisampled buffers is a full pass over memory for the software renderer, and
-// the shadow pass in between keeps it from merging two.
+// multisampled buffers is a full pass over memory for the software renderer.
 bool GlBackend::ClearScreen(const std::vector<Camera*>& cameras) {
     Viewport(0, 0, Screen::Width(), Screen::Height());
     if (clip_) {
@@ -771,15 +775,29 @@ void GlBackend::FindUiCovers(const OverlayBatch* overlay) {
     }
 }
 
-void GlBackend::DrawCamera(const Camera& camera, const LightSetup& light, bool cleared) {
-    // Instances and dynamic geometry of the whole camera go up once.
+// Makes camera `i`'s queue the one drawn, sends its instances up once and
+// draws its shadow map when it has one.
+GlBackend::CameraShadow GlBackend::ShadowFor(size_t i, const Camera& camera, const LightSetup& light) {
+    queue_ = &queues_[i];
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.Id());
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(queue_->Instances().size() * sizeof(MeshInstance)),
                  queue_->Instances().data(), GL_STREAM_DRAW);
-    Mat4 lightViewProjection(1.0f);
-    const bool withShadows = WithShadows(light, *queue_);
-    if (withShadows) ShadowPass(camera, light, lightViewProjection);
+    CameraShadow shadow;
+    shadow.on = WithShadows(light, *queue_);
+    if (!shadow.on) return shadow;
+    const bool drawn = ShadowPass(camera, light, shadow.lightViewProjection);
+    // The software renderer holds a finished pass's targets until it takes
+    // that pass's slot again, and each change of textures while one is held
+    // finishes the pass being drawn. Waited for here, before anything else of
+    // the frame, the next pass takes the map's slot and lets it go.
+    if (drawn && i == 0 && settings_.software) glFinish();
+    return shadow;
+}
 
+void GlBackend::DrawCamera(const Camera& camera, const LightSetup& light, const CameraShadow& shadow,
+                           bool cleared) {
+    const bool withShadows = shadow.on;
+    const Mat4& lightViewProjection = shadow.lightViewProjection;
     Vec4 r = camera.PixelRect();
     auto x = static_cast<GLint>(std::lround(r.x)), y = static_cast<GLint>(std::lround(r.y));
     auto w = static_cast<GLsizei>(std::lround(r.z)), h = static_cast<GLsizei>(std::lround(r.w));
@@ -841,7 +859,7 @@ void GlBackend::DrawCamera(const Camera& camera, const LightSetup& light, bool c
     glDisable(GL_SCISSOR_TEST);
 }
 
-void GlBackend::ShadowPass(const Camera& camera, const LightSetup& light, Mat4& lightViewProjection) {
+bool GlBackend::ShadowPass(const Camera& camera, const LightSetup& light, Mat4& lightViewProjection) {
     if (shadowMapAllocated_ != settings_.shadowMapSize) {
         glBindTexture(GL_TEXTURE_2D, shadowMap_.Id());
         // 16 bits are ample over the light's box (the compare bias is a hundred
@@ -862,7 +880,7 @@ void GlBackend::ShadowPass(const Camera& camera, const LightSetup& light, Mat4& 
         shadowMapAllocated_ = settings_.shadowMapSize;
     }
     lightViewProjection = LightViewProjection(camera, light);
-    if (shadowClip_ && shadowClip_->Empty()) return;  // the map is as it was drawn
+    if (shadowClip_ && shadowClip_->Empty()) return false;  // the map is as it was drawn
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_.Id());
     glViewport(0, 0, settings_.shadowMapSize, settings_.shadowMapSize);
@@ -888,6 +906,7 @@ void GlBackend::ShadowPass(const Camera& camera, const LightSetup& light, Mat4& 
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, target_);
+    return true;
 }
 
 // A box of the light's view around the part of the world in front of the camera.

@@ -100,8 +100,14 @@ private:
     static void AddCovers(const Camera& camera, const RenderQueue& queue, std::vector<PixelBox>& covers);
     static PixelBox Trimmed(PixelBox box, const std::vector<PixelBox>& covers);
     void FindUiCovers(const OverlayBatch* overlay);
-    void DrawCamera(const Camera& camera, const LightSetup& light, bool cleared);
-    void ShadowPass(const Camera& camera, const LightSetup& light, Mat4& lightViewProjection);
+    struct CameraShadow {
+        bool on = false;
+        Mat4 lightViewProjection{1.0f};
+    };
+    CameraShadow ShadowFor(size_t i, const Camera& camera, const LightSetup& light);
+    void DrawCamera(const Camera& camera, const LightSetup& light, const CameraShadow& shadow, bool cleared);
+    // False when the map was left as it was drawn.
+    bool ShadowPass(const Camera& camera, const LightSetup& light, Mat4& lightViewProjection);
     void DrawBatches(const std::vector<DrawBatch>& batches, bool transparent);
     void DrawMeshBatch(const DrawBatch& b);
     void DrawDebugLines(const Mat4& viewProjection);
