@@ -38,7 +38,7 @@ constexpr double kSpin = 0.0002;  // seconds of a paced frame waited awake
 // changes only in a small part (a wheel turning on the build screen), is drawn
 // at most this often; the next input ends the wait at once.
 constexpr double kIdleAfter = 2.0;  // seconds without an event
-constexpr int kIdleRate = 30;       // frames a second
+constexpr int kIdleRate = 20;       // frames a second
 
 // Nanoseconds of the monotonic clock.
 uint64_t Now() {

@@ -67,11 +67,11 @@ protected:
     std::vector<float> deltas;
 };
 
-TEST_F(WindowHostTest, AScreenAtRestThatNobodyTouchesIsDrawnThirtyTimesASecond) {
+TEST_F(WindowHostTest, AScreenAtRestThatNobodyTouchesIsDrawnTwentyTimesASecond) {
     scene.FindObject("wheel")->AddComponent<Turning>(deltas);
-    const std::vector<float> resting = Run(160, 2.2);  // 2 s at 60, then about 30 at the idle rate
+    const std::vector<float> resting = Run(150, 2.2);  // 2 s at 60, then 30 frames at the idle rate
     ASSERT_FALSE(resting.empty());
-    EXPECT_GE(*std::min_element(resting.begin(), resting.end()), 1.0f / 30.0f - 0.002f);
+    EXPECT_GE(*std::min_element(resting.begin(), resting.end()), 1.0f / 20.0f - 0.002f);
     deltas.resize(std::min<size_t>(deltas.size(), 60));
     EXPECT_LT(Median(deltas), 0.025f) << "the first seconds run at the target rate";
 }
