@@ -39,6 +39,9 @@ constexpr double kSpin = 0.0002;  // seconds of a paced frame waited awake
 // at most this often; the next input ends the wait at once.
 constexpr double kIdleAfter = 2.0;  // seconds without an event
 constexpr int kIdleRate = 20;       // frames a second
+#ifdef __EMSCRIPTEN__
+constexpr double kEarlyCall = 0.004;  // seconds a browser's frame callback may come early
+#endif
 
 // Nanoseconds of the monotonic clock.
 uint64_t Now() {
@@ -130,6 +133,13 @@ WindowHost::Next WindowHost::Turn(FrameDriver& driver, const RunOptions& options
         last_ = Now();
         return Next::Go;
     }
+#ifdef __EMSCRIPTEN__
+    // The browser calls at its display's rate. At rest, a call before the idle
+    // rate's next frame is due runs nothing, and the page keeps showing the
+    // last picture. (A callback may come a little early.)
+    if (options.fixedDelta <= 0.0 && Idle(Now()) && Seconds(last_, Now()) < 1.0 / kIdleRate - kEarlyCall)
+        return Next::Go;
+#endif
     window_.SetVSyncCount(FrameRate::VSyncCount());
     Vec2i d = window_.DrawableSize();
     Screen::SetSize(d.x, d.y);

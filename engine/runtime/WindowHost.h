@@ -4,7 +4,8 @@
 // wall time since the previous frame, presents the picture, then waits for the
 // target frame rate if one is set (FrameRate::SetTarget; vertical sync follows
 // FrameRate::SetVSyncCount). A screen at rest that gets no input for two
-// seconds is drawn 20 times a second until the next input. Paused (minimised,
+// seconds is drawn 20 times a second until the next input (in the browser too,
+// whose frame callbacks in between run nothing). Paused (minimised,
 // in the background) it runs no frames and the first frame after resuming does
 // not see the pause.
 

@@ -154,6 +154,20 @@ try {
   {
     const context = await browser.createBrowserContext();
     const page = await openPage(context);
+    // Counts the animation frames in which the game drew anything.
+    await page.evaluateOnNewDocument(() => {
+      let tick = 0;
+      let counted = -1;
+      window.fennelDrawnFrames = 0;
+      (function next() { tick++; requestAnimationFrame(next); })();
+      for (const name of ['drawArrays', 'drawElements', 'drawArraysInstanced', 'drawElementsInstanced']) {
+        const draw = WebGL2RenderingContext.prototype[name];
+        WebGL2RenderingContext.prototype[name] = function (...args) {
+          if (counted !== tick) { counted = tick; window.fennelDrawnFrames++; }
+          return draw.apply(this, args);
+        };
+      }
+    });
     const t0 = Date.now();
     await page.goto(`${origin}/`);
     await page.waitForFunction(() => window.fennelFirstFrame, { timeout: 60000, polling: 50 });
@@ -171,11 +185,19 @@ try {
     figures.screenshotDifference = differ;
     check(differ < 0.05, `the build screen matches the native one (${(differ * 100).toFixed(2)} % of pixels differ)`);
 
-    const fps = await page.evaluate(() => new Promise((resolve) => {
-      let n = 0; const t = performance.now();
-      (function tick() { n++; if (performance.now() - t < 4000) requestAnimationFrame(tick); else resolve(n / 4); })();
+    // Nothing has touched the page: its wheels turn at the idle rate.
+    const { fps, drawn } = await page.evaluate(() => new Promise((resolve) => {
+      let n = 0; const t = performance.now(); const before = window.fennelDrawnFrames;
+      (function tick() {
+        n++;
+        if (performance.now() - t < 4000) requestAnimationFrame(tick);
+        else resolve({ fps: n / 4, drawn: (window.fennelDrawnFrames - before) / 4 });
+      })();
     }));
     figures.framesPerSecond = fps;
+    figures.drawnPerSecondAtRest = drawn;
+    check(drawn >= 5 && drawn <= 22,
+      `the build screen at rest is drawn at the idle rate (${drawn} frames a second, of ${fps} frame callbacks)`);
     figures.jsHeapBytes = await page.evaluate(() => performance.memory ? performance.memory.usedJSHeapSize : 0);
     figures.wasmMemoryBytes = await page.evaluate(() => HEAP8.length);
 
