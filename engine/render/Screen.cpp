@@ -11,6 +11,7 @@ struct ScreenState {
     int height = 1280;
     Vec4 safeArea{0.0f, 0.0f, 720.0f, 1280.0f};
     float renderScale = 1.0f;
+    bool reducedShadows = false;
 };
 
 ScreenState& State() {
@@ -39,6 +40,13 @@ float Screen::RenderScale() {
 }
 void Screen::SetRenderScale(float scale) {
     State().renderScale = std::isfinite(scale) ? std::clamp(scale, 0.25f, 1.0f) : 1.0f;
+}
+
+bool Screen::ReducedShadows() {
+    return State().reducedShadows;
+}
+void Screen::SetReducedShadows(bool reduced) {
+    State().reducedShadows = reduced;
 }
 
 void Screen::SetSize(int width, int height) {

@@ -27,6 +27,10 @@ public:
     // (the UI is always drawn at full resolution): a setting for slower devices.
     static float RenderScale();
     static void SetRenderScale(float scale);
+    // Shadows of less detail, the other setting for slower devices: a shadow
+    // map of half the side, read with one filtered tap where it takes four.
+    static bool ReducedShadows();
+    static void SetReducedShadows(bool reduced);
 
     // Back to 720x1280 portrait at full resolution.
     static void Reset();

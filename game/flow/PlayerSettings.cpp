@@ -41,11 +41,12 @@ struct QualityRow {
     const char* stored;
     const char* shown;
     float scale;
+    bool reducedShadows;
 };
 constexpr QualityRow kQualities[] = {
-    {Quality::High, "high", "HIGH", 1.0f},
-    {Quality::Medium, "medium", "MEDIUM", 0.75f},
-    {Quality::Low, "low", "LOW", 0.5f},
+    {Quality::High, "high", "HIGH", 1.0f, false},
+    {Quality::Medium, "medium", "MEDIUM", 0.75f, false},
+    {Quality::Low, "low", "LOW", 0.5f, true},
 };
 
 const QualityRow& RowOf(Quality q) {
@@ -135,7 +136,9 @@ const char* QualityName(Quality quality) {
 }
 
 void ApplyRenderQuality() {
-    Engine::Screen::SetRenderScale(RowOf(RenderQuality()).scale);
+    const QualityRow& row = RowOf(RenderQuality());
+    Engine::Screen::SetRenderScale(row.scale);
+    Engine::Screen::SetReducedShadows(row.reducedShadows);
 }
 
 void ResetProgress() {

@@ -36,7 +36,7 @@ void SetDefaultQuality(Quality quality);
 Quality DefaultQualityFor(bool softwareRenderer, int cores, int screenPixels);
 void SetRenderQuality(Quality quality);
 const char* QualityName(Quality quality);  // "HIGH", "MEDIUM", "LOW"
-// Gives the screen the stored quality's resolution (at start-up).
+// Gives the screen the stored quality's resolution and shadows (at start-up).
 void ApplyRenderQuality();
 
 // Forgets every level won: the save record starts again from the first level,

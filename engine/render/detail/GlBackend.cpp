@@ -26,6 +26,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Engine {
@@ -199,6 +200,13 @@ bool ScreenRectangle(const Mat4& mvp, Vec4 viewport, const Mesh& mesh, bool doub
 void FloatAttribute(GLuint index, GLint size, GLsizei stride, size_t offset) {
     glEnableVertexAttribArray(index);
     glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+}
+
+// The lit meshes' fragment shader with ONE_TAP defined, after its #version line.
+std::string OneTapMeshFragment() {
+    const std::string_view whole = Gl::Shaders::kMeshFragment;
+    const size_t body = whole.find('\n') + 1;
+    return std::string(whole.substr(0, body)) + "#define ONE_TAP\n" + std::string(whole.substr(body));
 }
 
 }  // namespace
@@ -435,7 +443,8 @@ uint64_t GlBackend::LayoutOf(const LightSetup& light, const OverlayBatch* overla
     f.Add(static_cast<uint64_t>(samples_));
     f.Add(static_cast<uint64_t>(target_));
     f.Add(static_cast<uint64_t>(settings_.shadows));
-    f.Add(static_cast<uint64_t>(settings_.shadowMapSize));
+    f.Add(static_cast<uint64_t>(ShadowMapSize()));
+    f.Add(static_cast<uint64_t>(Screen::ReducedShadows()));
     f.AddFloats(&light.toLight.x, 3);
     f.AddFloats(&light.colour.x, 3);
     f.AddFloats(&light.sky.x, 3);
@@ -529,7 +538,7 @@ bool GlBackend::AddChanged(size_t i, const LightSetup& light, int shadowCameras,
     const Mat4 viewProjection = cameras_[i]->ViewProjection();
     const bool shadowed = WithShadows(light, q);
     const Mat4 lightViewProjection = shadowed ? LightViewProjection(*cameras_[i], light) : Mat4(1.0f);
-    const PixelBox map{0, 0, settings_.shadowMapSize, settings_.shadowMapSize};
+    const PixelBox map{0, 0, ShadowMapSize(), ShadowMapSize()};
     PixelBox cameraTexels;
     float nearest = 1.0f;
     for (const auto* batches : {&q.Opaque(), &q.Transparent()}) {
@@ -564,8 +573,7 @@ bool GlBackend::AddChanged(size_t i, const LightSetup& light, int shadowCameras,
     // The one shadow map holds the last camera's box: with two, a caster that moved draws all.
     if (shadowCameras > 1) return false;
     texels.Add(cameraTexels);
-    pixels.Add(ShadowedPixels(q,
-                              ColumnOf(lightViewProjection, settings_.shadowMapSize, cameraTexels, nearest),
+    pixels.Add(ShadowedPixels(q, ColumnOf(lightViewProjection, ShadowMapSize(), cameraTexels, nearest),
                               lightViewProjection, viewProjection, view, covers_));
     return true;
 }
@@ -819,17 +827,18 @@ void GlBackend::DrawCamera(const Camera& camera, const LightSetup& light, const 
     Scissor(drawn.x0, drawn.y0, std::max(0, drawn.x1 - drawn.x0), std::max(0, drawn.y1 - drawn.y0));
 
     Mat4 viewProjection = camera.ViewProjection();
-    glUseProgram(meshProgram_.Id());
-    SetMat4(meshProgram_, "uViewProjection", viewProjection);
-    SetMat4(meshProgram_, "uLightViewProjection", lightViewProjection);
-    SetVec3(meshProgram_, "uToLight", light.toLight);
-    SetVec3(meshProgram_, "uLightColour", light.colour);
-    SetVec3(meshProgram_, "uSkyAmbient", light.sky);
-    SetVec3(meshProgram_, "uGroundAmbient", light.ground);
-    glUniform1f(U(meshProgram_, "uShadowStrength"), light.shadowStrength);
-    glUniform1i(U(meshProgram_, "uShadows"), withShadows ? 1 : 0);
-    glUniform1i(U(meshProgram_, "uTexture"), 0);
-    glUniform1i(U(meshProgram_, "uShadowMap"), 1);
+    const Gl::Program& lit = LitProgram();
+    glUseProgram(lit.Id());
+    SetMat4(lit, "uViewProjection", viewProjection);
+    SetMat4(lit, "uLightViewProjection", lightViewProjection);
+    SetVec3(lit, "uToLight", light.toLight);
+    SetVec3(lit, "uLightColour", light.colour);
+    SetVec3(lit, "uSkyAmbient", light.sky);
+    SetVec3(lit, "uGroundAmbient", light.ground);
+    glUniform1f(U(lit, "uShadowStrength"), light.shadowStrength);
+    glUniform1i(U(lit, "uShadows"), withShadows ? 1 : 0);
+    glUniform1i(U(lit, "uTexture"), 0);
+    glUniform1i(U(lit, "uShadowMap"), 1);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap_.Id());
     glActiveTexture(GL_TEXTURE0);
@@ -859,13 +868,29 @@ void GlBackend::DrawCamera(const Camera& camera, const LightSetup& light, const 
     glDisable(GL_SCISSOR_TEST);
 }
 
+int GlBackend::ShadowMapSize() const {
+    return Screen::ReducedShadows() ? std::max(1, settings_.shadowMapSize / 2) : settings_.shadowMapSize;
+}
+
+// Made when reduced shadows are first drawn: a machine that never draws them
+// never compiles it.
+const Gl::Program& GlBackend::LitProgram() {
+    if (!Screen::ReducedShadows()) return meshProgram_;
+    if (!oneTapProgram_) {
+        const std::string fragment = OneTapMeshFragment();
+        oneTapProgram_ = Gl::MakeProgram("mesh, one tap", Gl::Shaders::kMeshVertex, fragment.c_str());
+    }
+    return oneTapProgram_;
+}
+
 bool GlBackend::ShadowPass(const Camera& camera, const LightSetup& light, Mat4& lightViewProjection) {
-    if (shadowMapAllocated_ != settings_.shadowMapSize) {
+    const int size = ShadowMapSize();
+    if (shadowMapAllocated_ != size) {
         glBindTexture(GL_TEXTURE_2D, shadowMap_.Id());
         // 16 bits are ample over the light's box (the compare bias is a hundred
         // steps), and half the memory and bandwidth of 24.
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, settings_.shadowMapSize, settings_.shadowMapSize,
-                     0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_SHORT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -877,13 +902,13 @@ bool GlBackend::ShadowPass(const Camera& camera, const LightSetup& light, Mat4& 
         GLenum none = GL_NONE;
         glDrawBuffers(1, &none);
         glReadBuffer(GL_NONE);
-        shadowMapAllocated_ = settings_.shadowMapSize;
+        shadowMapAllocated_ = size;
     }
     lightViewProjection = LightViewProjection(camera, light);
     if (shadowClip_ && shadowClip_->Empty()) return false;  // the map is as it was drawn
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_.Id());
-    glViewport(0, 0, settings_.shadowMapSize, settings_.shadowMapSize);
+    glViewport(0, 0, size, size);
     if (shadowClip_) {
         glEnable(GL_SCISSOR_TEST);
         glScissor(shadowClip_->x0, shadowClip_->y0, shadowClip_->x1 - shadowClip_->x0,
@@ -915,7 +940,7 @@ Mat4 GlBackend::LightViewProjection(const Camera& camera, const LightSetup& ligh
     float d = light.shadowDistance;
     Vec3 focus = t.Position() + t.Forward() * (d * 0.4f);
     // Snap the focus to shadow texels so the edges do not crawl as the camera moves.
-    float texel = d / static_cast<float>(settings_.shadowMapSize);
+    float texel = d / static_cast<float>(ShadowMapSize());
     Vec3 up = std::abs(light.toLight.y) > 0.99f ? Axis::Forward : Axis::Up;
     Mat4 view = glm::lookAtLH(focus + light.toLight * d, focus, up);
     Vec4 snapped = view * Vec4(focus, 1.0f);
@@ -1100,7 +1125,7 @@ void GlBackend::DrawBatches(const std::vector<DrawBatch>& batches, bool transpar
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, TextureFor(b.state.texture.get()));
         if (b.state.kind == DrawKind::Mesh) {
-            glUseProgram(b.state.lit ? meshProgram_.Id() : unlitProgram_.Id());
+            glUseProgram(b.state.lit ? LitProgram().Id() : unlitProgram_.Id());
             DrawMeshBatch(b);
             continue;
         }

@@ -108,6 +108,10 @@ private:
     void DrawCamera(const Camera& camera, const LightSetup& light, const CameraShadow& shadow, bool cleared);
     // False when the map was left as it was drawn.
     bool ShadowPass(const Camera& camera, const LightSetup& light, Mat4& lightViewProjection);
+    // Texels a side of this frame's shadow map (Screen::ReducedShadows halves it).
+    int ShadowMapSize() const;
+    // The lit meshes' program for this frame's shadows.
+    const Gl::Program& LitProgram();
     void DrawBatches(const std::vector<DrawBatch>& batches, bool transparent);
     void DrawMeshBatch(const DrawBatch& b);
     void DrawDebugLines(const Mat4& viewProjection);
@@ -117,6 +121,7 @@ private:
     void EvictUnused();
 
     Gl::Program meshProgram_, unlitProgram_, shadowProgram_, dynamicProgram_, overlayProgram_;
+    Gl::Program oneTapProgram_;  // the lit meshes' with reduced shadows
     Gl::Buffer instanceBuffer_, dynamicVertices_, dynamicIndices_, overlayVertices_, overlayIndices_;
     Gl::VertexArray dynamicVao_, overlayVao_;
     Gl::TextureName shadowMap_;

@@ -30,6 +30,8 @@ void main() {
 }
 )";
 
+// With ONE_TAP defined after the first line (reduced shadows), each shadow-map
+// lookup is one filtered tap, not four around the point.
 inline constexpr const char* kMeshFragment = R"(#version 300 es
 precision highp float;
 precision highp sampler2DShadow;
@@ -50,13 +52,17 @@ out vec4 fragColour;
 float Lightness() {
     vec3 p = vShadowPosition.xyz / vShadowPosition.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
     float z = p.z - 0.002;
+#ifdef ONE_TAP
+    return texture(uShadowMap, vec3(p.xy, z));
+#else
+    vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
     float sum = texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * texel, z));
     sum += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * texel, z));
     sum += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * texel, z));
     sum += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * texel, z));
     return sum * 0.25;
+#endif
 }
 
 void main() {

@@ -308,6 +308,7 @@ TEST_F(GlRendererTest, AFrameThatWouldDrawTheSamePictureIsLeftUndrawn) {
          }},
         {"the overlay", [&] { overlay(Engine::Vec4(0.5f, 1.0f, 1.0f, 1.0f)); }},
         {"the render scale", [] { Engine::Screen::SetRenderScale(0.5f); }},
+        {"reduced shadows", [] { Engine::Screen::SetReducedShadows(true); }},
         {"a lost window", [&] { renderer.Invalidate(); }},
     };
     for (const Case& c : cases) {
@@ -328,6 +329,38 @@ TEST_F(GlRendererTest, AFrameThatWouldDrawTheSamePictureIsLeftUndrawn) {
     renderer.Invalidate();
     const Image img = Draw(&batch);
     EXPECT_EQ(128, Channel(img, kWidth / 2, kHeight - 10, 0)) << "the overlay's last colour";
+}
+
+// Reduced shadows come from a map of half the side, read with one tap: the
+// same shadows, with coarser edges.
+TEST_F(GlRendererTest, ReducedShadowsFallWhereTheFullOnesDo) {
+    Demo::Build3D(scene);
+    Engine::GlRenderer& renderer = host->GetRenderer();
+    Engine::Screen::SetRenderScale(0.5f);  // as the low quality draws them
+    auto drawn = [&](bool shadows, bool reduced) {
+        renderer.shadows = shadows;
+        Engine::Screen::SetReducedShadows(reduced);
+        Draw();
+        return Draw();
+    };
+    const Image unshadowed = drawn(false, false), full = drawn(true, false), reduced = drawn(true, true);
+    int inFull = 0, inReduced = 0, inBoth = 0, differ = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const int g = Channel(unshadowed, x, y, 1);
+            const bool f = g - Channel(full, x, y, 1) > 8, r = g - Channel(reduced, x, y, 1) > 8;
+            inFull += f ? 1 : 0;
+            inReduced += r ? 1 : 0;
+            inBoth += f && r ? 1 : 0;
+            differ += Channel(full, x, y, 1) != Channel(reduced, x, y, 1) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(inFull, 100) << "the scene's shadows, darker pixels";
+    EXPECT_GT(differ, 0) << "reduced shadows are drawn otherwise";
+    EXPECT_GE(inBoth * 10, inFull * 9)
+        << "of " << inFull << " shadowed pixels, " << inBoth << " in reduced ones";
+    EXPECT_GE(inBoth * 10, inReduced * 9)
+        << "of " << inReduced << " pixels shadowed when reduced, " << inBoth << " in full ones";
 }
 
 // A frame that changes part of the picture draws only that part, and gives the
@@ -393,14 +426,22 @@ TEST_F(GlRendererTest, AFrameThatChangesAPartDrawsThePictureAWholeFrameWould) {
         {"particles", [&] { Frames(1); }},
     };
     const int64_t screen = int64_t(kWidth) * kHeight;
+    struct Quality {
+        float scale;
+        bool reducedShadows;
+        const char* at;
+    };
     for (bool keeps : {true, false}) {
-        for (const auto& [scale, at] : {std::pair{1.0f, ", antialiased"}, std::pair{0.5f, ", at half scale"},
-                                        std::pair{0.75f, ", at three quarters"},
-                                        std::pair{0.7f, ", at a scale of no simple fraction"}}) {
+        for (const Quality& q :
+             {Quality{1.0f, false, ", antialiased"}, Quality{0.5f, false, ", at half scale"},
+              Quality{0.5f, true, ", at half scale with reduced shadows"},
+              Quality{0.75f, false, ", at three quarters"},
+              Quality{0.7f, false, ", at a scale of no simple fraction"}}) {
             SCOPED_TRACE(std::string(keeps ? "a window that keeps its picture" : "a window that does not") +
-                         at);
+                         q.at);
             renderer.keepsPicture = keeps;
-            Engine::Screen::SetRenderScale(scale);
+            Engine::Screen::SetRenderScale(q.scale);
+            Engine::Screen::SetReducedShadows(q.reducedShadows);
             renderer.Invalidate();
             for (int frame = 0; frame < 5; ++frame)
                 Draw(&batch);

@@ -145,10 +145,12 @@ TEST_F(PauseMenuTest, SettingsChangedStayAfterARestartUnderKeysOfTheirOwn) {
     TapButton(Menu().QualityButton);
     EXPECT_EQ("QUALITY: LOW", Menu().QualityLabel->text);
     EXPECT_EQ(0.5f, Engine::Screen::RenderScale()) << "the 3D view at half the resolution at once";
+    EXPECT_TRUE(Engine::Screen::ReducedShadows()) << "and its shadows reduced";
 
-    Engine::Screen::SetRenderScale(1.0f);
+    Engine::Screen::Reset();
     boot();
     EXPECT_EQ(0.5f, Engine::Screen::RenderScale()) << "and again after the restart";
+    EXPECT_TRUE(Engine::Screen::ReducedShadows());
     EXPECT_EQ("low", Engine::PlayerStore::Active().GetString(PlayerSettings::kQualityKey));
     EXPECT_EQ("75", Engine::PlayerStore::Active().GetString(PlayerSettings::kSoundKey));
     EXPECT_EQ(0.0f, PlayerSettings::MusicVolume());
@@ -165,6 +167,7 @@ TEST_F(PauseMenuTest, SettingsChangedStayAfterARestartUnderKeysOfTheirOwn) {
     TapButton(Menu().QualityButton);
     EXPECT_EQ("QUALITY: HIGH", Menu().QualityLabel->text) << "round to the top";
     EXPECT_EQ(1.0f, Engine::Screen::RenderScale());
+    EXPECT_FALSE(Engine::Screen::ReducedShadows());
     session.reset();
     std::filesystem::remove_all(dir);
 }
