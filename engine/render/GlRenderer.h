@@ -38,9 +38,10 @@ public:
     // The window still holds the last picture presented, so that a frame drawn
     // in part need copy only that part into it (set by the host each frame).
     bool keepsPicture = false;
-    // The GL is drawn by the processor (set by the host): the renderer then
-    // waits where waiting saves the driver a pass; a graphics card would idle.
-    bool software = false;
+    // The driver holds a finished pass's targets until it reuses the pass
+    // (Mesa's llvmpipe; set by the host): the renderer then waits for the
+    // shadow map, which saves the driver a pass. Elsewhere it would only wait.
+    bool waitForShadowMap = false;
     // The next frame is drawn whatever it shows (the window's pixels were lost).
     void Invalidate();
 

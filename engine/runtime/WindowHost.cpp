@@ -63,7 +63,7 @@ WindowHost::WindowHost(const WindowOptions& options)
     renderer_ = std::make_unique<GlRenderer>();
     renderer_->SetMultisamples(options.multisamples);
     software_ = window_.SoftwareRenderer();
-    renderer_->software = software_;
+    renderer_->waitForShadowMap = window_.DriverName().find("llvmpipe") != std::string::npos;
 }
 
 WindowHost::~WindowHost() = default;

@@ -794,11 +794,11 @@ GlBackend::CameraShadow GlBackend::ShadowFor(size_t i, const Camera& camera, con
     shadow.on = WithShadows(light, *queue_);
     if (!shadow.on) return shadow;
     const bool drawn = ShadowPass(camera, light, shadow.lightViewProjection);
-    // The software renderer holds a finished pass's targets until it takes
-    // that pass's slot again, and each change of textures while one is held
+    // Mesa's llvmpipe holds a finished pass's targets until it takes that
+    // pass's slot again, and each change of textures while one is held
     // finishes the pass being drawn. Waited for here, before anything else of
     // the frame, the next pass takes the map's slot and lets it go.
-    if (drawn && i == 0 && settings_.software) glFinish();
+    if (drawn && i == 0 && settings_.waitForShadowMap) glFinish();
     return shadow;
 }
 
