@@ -212,10 +212,6 @@ std::string OneTapMeshFragment() {
 }  // namespace
 
 GlBackend::GlBackend(const GlRenderer& owner) : settings_(owner) {
-    meshProgram_ = Gl::MakeProgram("mesh", Gl::Shaders::kMeshVertex, Gl::Shaders::kMeshFragment);
-    unlitProgram_ = Gl::MakeProgram("unlit", Gl::Shaders::kMeshVertex, Gl::Shaders::kMeshUnlitFragment);
-    shadowProgram_ = Gl::MakeProgram("shadow", Gl::Shaders::kMeshVertex, Gl::Shaders::kShadowFragment);
-    dynamicProgram_ = Gl::MakeProgram("dynamic", Gl::Shaders::kDynamicVertex, Gl::Shaders::kDynamicFragment);
     overlayProgram_ = Gl::MakeProgram("overlay", Gl::Shaders::kOverlayVertex, Gl::Shaders::kOverlayFragment);
     instanceBuffer_ = Gl::MakeBuffer();
     dynamicVertices_ = Gl::MakeBuffer();
@@ -347,9 +343,10 @@ GlBackend::LightSetup GlBackend::Light(Scene& scene) {
 
 void GlBackend::Render(Scene& scene, const OverlayBatch* overlay) {
     ++frame_;
-    // Every program was made at the start: the compiler's own tables may go
+    // Every program was made by now: the compiler's own tables may go
     // (Mesa's built-in functions, 6.5 MiB), and the pages they freed back to
     // the system. After the first pictures, which it would hold back by 3-4 ms.
+    if (frame_ == 2) MakeWorldPrograms();
     if (frame_ == 4) {
         glReleaseShaderCompiler();
 #ifdef __GLIBC__
@@ -823,6 +820,11 @@ void GlBackend::DrawCamera(const Camera& camera, const LightSetup& light, const 
     }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
+    if (queue_->Opaque().empty() && queue_->Transparent().empty() && DebugDraw::Segments().empty()) {
+        glDisable(GL_SCISSOR_TEST);
+        return;  // its clear was all (the first frame's cameras, before a level)
+    }
+    MakeWorldPrograms();
     PixelBox drawn = Trimmed({x, y, x + w, y + h}, covers_);
     Scissor(drawn.x0, drawn.y0, std::max(0, drawn.x1 - drawn.x0), std::max(0, drawn.y1 - drawn.y0));
 
@@ -868,6 +870,16 @@ void GlBackend::DrawCamera(const Camera& camera, const LightSetup& light, const 
     glDisable(GL_SCISSOR_TEST);
 }
 
+// The first frame, before a level, draws only the UI: the programs of the
+// world are made in the second (the boot fade's), or when first drawn with.
+void GlBackend::MakeWorldPrograms() {
+    if (meshProgram_) return;
+    meshProgram_ = Gl::MakeProgram("mesh", Gl::Shaders::kMeshVertex, Gl::Shaders::kMeshFragment);
+    unlitProgram_ = Gl::MakeProgram("unlit", Gl::Shaders::kMeshVertex, Gl::Shaders::kMeshUnlitFragment);
+    shadowProgram_ = Gl::MakeProgram("shadow", Gl::Shaders::kMeshVertex, Gl::Shaders::kShadowFragment);
+    dynamicProgram_ = Gl::MakeProgram("dynamic", Gl::Shaders::kDynamicVertex, Gl::Shaders::kDynamicFragment);
+}
+
 int GlBackend::ShadowMapSize() const {
     return Screen::ReducedShadows() ? std::max(1, settings_.shadowMapSize / 2) : settings_.shadowMapSize;
 }
@@ -884,6 +896,7 @@ const Gl::Program& GlBackend::LitProgram() {
 }
 
 bool GlBackend::ShadowPass(const Camera& camera, const LightSetup& light, Mat4& lightViewProjection) {
+    MakeWorldPrograms();
     const int size = ShadowMapSize();
     if (shadowMapAllocated_ != size) {
         glBindTexture(GL_TEXTURE_2D, shadowMap_.Id());

@@ -108,6 +108,7 @@ private:
     void DrawCamera(const Camera& camera, const LightSetup& light, const CameraShadow& shadow, bool cleared);
     // False when the map was left as it was drawn.
     bool ShadowPass(const Camera& camera, const LightSetup& light, Mat4& lightViewProjection);
+    void MakeWorldPrograms();
     // Texels a side of this frame's shadow map (Screen::ReducedShadows halves it).
     int ShadowMapSize() const;
     // The lit meshes' program for this frame's shadows.
