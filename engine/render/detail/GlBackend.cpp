@@ -343,10 +343,10 @@ GlBackend::LightSetup GlBackend::Light(Scene& scene) {
 
 void GlBackend::Render(Scene& scene, const OverlayBatch* overlay) {
     ++frame_;
+    if (frame_ == 2) MakeWorldPrograms();
     // Every program was made by now: the compiler's own tables may go
     // (Mesa's built-in functions, 6.5 MiB), and the pages they freed back to
     // the system. After the first pictures, which it would hold back by 3-4 ms.
-    if (frame_ == 2) MakeWorldPrograms();
     if (frame_ == 4) {
         glReleaseShaderCompiler();
 #ifdef __GLIBC__
