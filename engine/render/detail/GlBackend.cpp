@@ -1045,7 +1045,6 @@ void GlBackend::Upscale() {
         glDisable(GL_CULL_FACE);
         SetBlend(BlendMode::Opaque);
         glUseProgram(stretchProgram_.Id());
-        glUniform2f(U(stretchProgram_, "uWindow"), static_cast<float>(sw), static_cast<float>(sh));
         glUniform1i(U(stretchProgram_, "uPicture"), 0);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, scaledColour_.Id());
